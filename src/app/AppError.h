@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// A failure as the operator sees it: a number and a description, shown as "number: description".
+class AppError : public std::runtime_error {
+public:
+    AppError(int number, const QString& description);
+
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    // "number: description", the form every error box shows.
+    QString text() const;
+
+private:
+    int number_;
+    QString description_;
+};
+
+// Error numbers that callers recognise.
+namespace ErrorNumber {
+inline constexpr int InvalidUseOfNull = 94;
+inline constexpr int Database = 3146;
+inline constexpr int Calendar = 9; // a date outside the calendar's table
+inline constexpr int PortNotOpen = 8018;
+inline constexpr int PortOpenFailed = 8002;
+inline constexpr int DataFolderInUse = 75;
+} // namespace ErrorNumber

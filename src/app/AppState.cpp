@@ -1,0 +1,10 @@
+#include "app/AppState.h"
+
+AppState& App() {
+    static AppState state;
+    return state;
+}
+
+QDateTime Now() {
+    return App().clock->now();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/AppError.h"
+#include "modem/SerialLink.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The gateway: start-up, the main timer loop and the modem link. The main window is a view of it
+// and --headless runs it alone; everything either of them shows comes through its signals.
+class Gateway : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int BatchSize = 5;
+    static constexpr int PauseTicks = 200;
+    static constexpr int StatusTicks = 50;
+    static constexpr int StartInterval = 200;    // ms
+    static constexpr int QueueingInterval = 100; // ms, after a window has queued many messages
+
+    explicit Gateway(std::unique_ptr<SerialLink> link, QObject* parent = nullptr);
+    ~Gateway() override;
+
+    // The start-up steps: open and upgrade the store, read the port and the configuration, start
+    // the modem application, then present() (the window's caption and menus), then open the port.
+    // A failure ends the sequence: the status line shows it, Device Setting is enabled and
+    // startupFailed() carries it. The timer runs in either case. True when every step passed.
+    bool StartUp(const std::function<void()>& present = {});
+
+    // One tick of the main timer.
+    void tick();
+
+    // Opens the serial link on the configured port; raises on failure.
+    void OpenModemPort(qint32 port);
+
+    // Interval 0 stops the timer; any other value (re)starts it at that interval.
+    void SetTimerInterval(int ms);
+    int timerInterval() const;
+    bool timerActive() const { return Timer1.isActive(); }
+
+    bool autoReply() const { return autoReply_; }
+    void setAutoReply(bool on) { autoReply_ = on; }
+
+    const QString& status() const { return status_; }
+    SerialLink& link() { return *link_; }
+
+    // The tick counters, open to the windows and tests as the main window's fields.
+    qint32 LngTick = 0;
+    qint16 IntSent = 0;
+    qint32 LngPause = 0;
+    qint32 LngPort = 0;
+
+signals:
+    // pointSize 0 keeps the status line's font.
+    void statusChanged(const QString& text, int pointSize);
+    void inboxChanged(const QString& text);
+    void outboxChanged(const QString& text);
+    void clockChanged(const QString& text);
+    void deviceSettingEnabledChanged(bool enabled);
+    void startupFailed(const AppError& error);
+
+protected:
+    void setStatus(const QString& text, int pointSize = 0);
+
+private:
+    void reopenPortIfQuiet();
+    void refreshCounts();
+    void refreshStatus(const std::optional<AppError>& error);
+
+    std::unique_ptr<SerialLink> link_;
+    QTimer Timer1;
+    bool autoReply_ = true;
+    QString status_ = QStringLiteral("Searching SMS in Range...");
+};

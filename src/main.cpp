@@ -1,0 +1,65 @@
+#include "app/AppState.h"
+#include "app/CommandLine.h"
+#include "app/DataFolder.h"
+#include "app/Gateway.h"
+#include "app/Headless.h"
+#include "modem/QtSerialLink.h"
+#include "ui/Dialogs.h"
+#include "ui/SMSMain.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void Describe(QCoreApplication& app) {
+    app.setApplicationName(QStringLiteral("Telvora"));
+    app.setOrganizationName(QStringLiteral("Telvora"));
+    app.setApplicationVersion(QStringLiteral(TELVORA_VERSION));
+}
+
+// Everything that must be settled before the gateway starts; a refusal ends the program.
+std::unique_ptr<DataFolderLock> Prepare(const CommandLine& options) {
+    App().dataDir = ChooseDataFolder(options.dataDir);
+    return std::make_unique<DataFolderLock>(App().dataDir);
+}
+
+int RunWindow(QApplication& app, const CommandLine& options) {
+    std::unique_ptr<DataFolderLock> lock;
+    try {
+        lock = Prepare(options);
+    } catch (const AppError& error) {
+        Dialogs::current().critical(nullptr, error.text());
+        return 1;
+    }
+    Gateway gateway(std::make_unique<QtSerialLink>());
+    SMSMain window(gateway);
+    window.show();
+    window.load();
+    return app.exec();
+}
+
+int RunWithoutWindow(const CommandLine& options) {
+    std::unique_ptr<DataFolderLock> lock;
+    try {
+        lock = Prepare(options);
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "%s\n", error.text().toLocal8Bit().constData());
+        return 1;
+    }
+    return RunHeadless();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (WantsHeadless(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        Describe(app);
+        return RunWithoutWindow(ParseCommandLine(app.arguments()));
+    }
+    QApplication app(argc, argv);
+    Describe(app);
+    return RunWindow(app, ParseCommandLine(app.arguments()));
+}

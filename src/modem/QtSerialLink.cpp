@@ -1,0 +1,64 @@
+#include "modem/QtSerialLink.h"
+
+#include "app/AppError.h"
+#include "modem/PortResolver.h"
+
+QtSerialLink::QtSerialLink(QObject* parent) : SerialLink(parent) {
+    connect(&port_, &QSerialPort::readyRead, this, [this] { emit received(port_.readAll()); });
+    connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialLink::onError);
+}
+
+void QtSerialLink::open(const PortChoice& choice) {
+    if (port_.isOpen())
+        return;
+    const QString device = ResolvePortDevice(choice);
+    if (device.isEmpty())
+        throw AppError(ErrorNumber::PortOpenFailed, QStringLiteral("Invalid port number"));
+    port_.setPortName(device);
+    port_.setBaudRate(QSerialPort::Baud9600);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite))
+        throw AppError(ErrorNumber::PortOpenFailed, port_.errorString());
+    // A pseudo-terminal has no RTS line and refuses it; that is not a fault of the port.
+    port_.setRequestToSend(true);
+    port_.clearError();
+}
+
+void QtSerialLink::close() {
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool QtSerialLink::isOpen() const {
+    return port_.isOpen();
+}
+
+void QtSerialLink::requireOpen() const {
+    if (!port_.isOpen())
+        throw AppError(ErrorNumber::PortNotOpen,
+                       QStringLiteral("Operation valid only when the port is open"));
+}
+
+void QtSerialLink::write(const QByteArray& bytes) {
+    requireOpen();
+    if (port_.write(bytes) != bytes.size())
+        throw AppError(ErrorNumber::PortNotOpen, port_.errorString());
+}
+
+void QtSerialLink::clearInput() {
+    requireOpen();
+    port_.clear(QSerialPort::Input);
+    port_.readAll();
+}
+
+void QtSerialLink::onError(QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError) {
+        if (port_.isOpen()) {
+            port_.close();
+            emit lost();
+        }
+    }
+}

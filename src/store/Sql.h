@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// Runs one statement with its values bound in order to the "?" placeholders. The query comes back
+// positioned before its first row, forward-only. A failure becomes an AppError.
+QSqlQuery RunQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// Runs a statement that returns no rows; gives the number of rows it changed.
+int RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// Runs fn inside one transaction, committed when fn returns and rolled back when it throws.
+template <typename Fn> void InTransaction(const QSqlDatabase& db, Fn&& fn);
+
+// Values read where a Null is an error ("Invalid use of Null"), as every reader expects.
+QString RequireText(const QVariant& value);
+double RequireNumber(const QVariant& value);
+qint64 RequireInteger(const QVariant& value);
+// A Null reads as the fallback.
+QString TextOr(const QVariant& value, const QString& fallback);
+
+// The local store connection, as opened at start-up.
+QSqlDatabase StoreDb();
+
+void BeginTransaction(const QSqlDatabase& db);
+void CommitTransaction(const QSqlDatabase& db);
+void RollbackTransaction(const QSqlDatabase& db);
+
+template <typename Fn> void InTransaction(const QSqlDatabase& db, Fn&& fn) {
+    BeginTransaction(db);
+    try {
+        fn();
+    } catch (...) {
+        RollbackTransaction(db);
+        throw;
+    }
+    CommitTransaction(db);
+}

@@ -1,0 +1,86 @@
+#include "store/StoreSchema.h"
+
+#include "app/AppError.h"
+#include "app/AppState.h"
+#include "store/RecordHelpers.h"
+#include "store/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+
+namespace {
+
+const QString KeyPersonTable =
+    QStringLiteral("Create Table KeyPerson (SN int,[Name] Varchar(50),Post Varchar(50),Mobile "
+                   "varchar(12),Used bit)");
+const QString RechargeTable =
+    QStringLiteral("Create Table Recharge (SN int,Serial Varchar(30),Rate Float,Comm Float,"
+                   "Status Varchar(10),Used bit,Mobile Varchar(12))");
+
+// The tables the store always had.
+const char* const BaseTables[] = {
+    "create table if not exists Send (SN integer primary key, Mobile double, Msg text, "
+    "[Date] text, [Time] text, [Name] text, Send integer not null default 0, Status text, "
+    "ReceiveID integer)",
+    "create index if not exists SendWaiting on Send (Send, Status)",
+    "create table if not exists Receive (SN integer primary key, Mobile double, Msg text, "
+    "[Date] text, [Time] text, [Name] text, SendID integer)",
+    "create table if not exists PortSetting (Port integer, Device text, App text)",
+    "create table if not exists Settings (Login text, Server text, [Database] text, "
+    "UserName text, Password text, Office varchar(30), Exam integer)",
+};
+
+// Columns of ours, added to any store that lacks them.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* statement;
+};
+const AddedColumn OurColumns[] = {
+    {"PortSetting", "PortName", "Alter Table PortSetting Add column PortName Text"},
+    {"Settings", "Engine", "Alter Table Settings Add column Engine Text"},
+};
+
+void Run(const QSqlDatabase& db, const char* statement) {
+    RunStatement(db, QString::fromLatin1(statement));
+}
+
+} // namespace
+
+void OpenStore(const QString& dataDir) {
+    const QString path = QDir(dataDir).filePath(QStringLiteral("SMSData.db"));
+    const bool fresh = !QFile::exists(path);
+    if (QSqlDatabase::contains(StoreConnectionName))
+        QSqlDatabase::removeDatabase(StoreConnectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), StoreConnectionName);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw AppError(ErrorNumber::Database, db.lastError().text());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    RunStatement(db, QStringLiteral("pragma journal_mode=wal"));
+    RunStatement(db, QStringLiteral("pragma busy_timeout=5000"));
+    if (fresh)
+        CreateStoreTables(db);
+}
+
+void CreateStoreTables(const QSqlDatabase& db) {
+    InTransaction(db, [&] {
+        for (const char* statement : BaseTables)
+            Run(db, statement);
+    });
+}
+
+void UpgradeStore(const QSqlDatabase& db) {
+    if (!HasColumn(db, QStringLiteral("PortSetting"), QStringLiteral("App"))) {
+        RunStatement(db, QStringLiteral("Alter Table PortSetting Add column [App] Text(255)"));
+        RunStatement(db, QStringLiteral("Update PortSetting Set [App]=''"));
+    }
+    if (!TableExists(db, QStringLiteral("Recharge")))
+        RunStatement(db, RechargeTable);
+    if (!TableExists(db, QStringLiteral("KeyPerson")))
+        RunStatement(db, KeyPersonTable);
+    for (const AddedColumn& added : OurColumns)
+        if (!HasColumn(db, QString::fromLatin1(added.table), QString::fromLatin1(added.column)))
+            Run(db, added.statement);
+}

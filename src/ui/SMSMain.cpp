@@ -1,0 +1,144 @@
+#include "ui/SMSMain.h"
+
+#include "app/AppState.h"
+#include "app/Gateway.h"
+#include "ui/Dialogs.h"
+#include "ui/HelpText.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+SMSMain::SMSMain(Gateway& gateway, QWidget* parent) : QMainWindow(parent), gateway_(gateway) {
+    setObjectName(QStringLiteral("SMSMain"));
+    setWindowTitle(QStringLiteral("Telvora"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    buildLabels();
+    buildMenus();
+    resize(520, 300);
+
+    connect(&gateway_, &Gateway::statusChanged, this, &SMSMain::showStatus);
+    connect(&gateway_, &Gateway::inboxChanged, LblInbox, &QLabel::setText);
+    connect(&gateway_, &Gateway::outboxChanged, LblOutbox, &QLabel::setText);
+    connect(&gateway_, &Gateway::clockChanged, LblTime, &QLabel::setText);
+    connect(&gateway_, &Gateway::deviceSettingEnabledChanged, MnuDeviceSetting,
+            &QAction::setEnabled);
+    connect(&gateway_, &Gateway::startupFailed, this,
+            [this](const AppError& error) { Dialogs::current().critical(this, error.text()); });
+}
+
+void SMSMain::buildLabels() {
+    auto* surface = new QWidget(this);
+    auto* grid = new QGridLayout(surface);
+    const auto makeLabel = [surface](const char* name, Qt::Alignment alignment) {
+        auto* label = new QLabel(surface);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(alignment);
+        return label;
+    };
+    LblInbox = makeLabel("LblInbox", Qt::AlignLeft | Qt::AlignVCenter);
+    LblOutbox = makeLabel("LblOutbox", Qt::AlignLeft | Qt::AlignVCenter);
+    LblTime = makeLabel("LblTime", Qt::AlignRight | Qt::AlignVCenter);
+    LblMessage = makeLabel("LblMessage", Qt::AlignCenter);
+    LblMessage->setWordWrap(false);
+    QFont bold = LblMessage->font();
+    bold.setBold(true);
+    LblMessage->setFont(bold);
+    LblMessage->setText(gateway_.status());
+    grid->addWidget(LblInbox, 0, 0);
+    grid->addWidget(LblTime, 0, 1);
+    grid->addWidget(LblOutbox, 1, 0);
+    grid->setRowStretch(2, 1);
+    grid->addWidget(LblMessage, 3, 0, 1, 2);
+    setCentralWidget(surface);
+}
+
+QAction* SMSMain::addItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+void SMSMain::buildMenus() {
+    QMenu* setting = menuBar()->addMenu(QStringLiteral("Setting"));
+    setting->setObjectName(QStringLiteral("MnuSetting"));
+    MnuDeviceSetting = addItem(setting, "MnuDeviceSetting", QStringLiteral("Device Setting"));
+    addItem(setting, "MnuDatabaseSetting", QStringLiteral("Database Setting"));
+    setting->addSeparator();
+    addItem(setting, "MnuRegEntry", QStringLiteral("Recharge Card Entry"));
+    setting->addSeparator();
+    addItem(setting, "MnuKeyperson", QStringLiteral("Key Person Setting"));
+
+    QMenu* service = menuBar()->addMenu(QStringLiteral("Service"));
+    service->setObjectName(QStringLiteral("MnuService"));
+    MnuCustomer = addItem(service, "MnuCustomer", QStringLiteral("Member Registration"));
+    addItem(service, "MnuTelvora", QStringLiteral("Telvora"));
+    MnuAutoReply = addItem(service, "MnuAutoReply", QStringLiteral("Auto Reply On"));
+    MnuAutoReply->setCheckable(true);
+    MnuAutoReply->setChecked(true);
+    // The item toggles its own check mark before triggered(); the handler owns the state.
+    connect(MnuAutoReply, &QAction::triggered, this, [this] { MnuAutoReply_Click(); });
+
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("Reports"));
+    reports->setObjectName(QStringLiteral("MnuReports"));
+    addItem(reports, "MnuAutoReport", QStringLiteral("Auto Reply Reports"))->setEnabled(false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("MnuHelp"));
+    addItem(help, "Mnuabout", QStringLiteral("About Us"));
+    connect(addItem(help, "MnuHelp1", QStringLiteral("Help")), &QAction::triggered, this,
+            &SMSMain::MnuHelp1_Click);
+}
+
+void SMSMain::load() {
+    centre();
+    gateway_.StartUp([this] { present(); });
+}
+
+void SMSMain::centre() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move((area.width() - width()) / 2, (area.height() - height()) / 2);
+}
+
+void SMSMain::present() {
+    setWindowTitle(QStringLiteral("Telvora: [") + App().config.StrOffice + u']');
+    MnuCustomer->setVisible(IsZek(App().config));
+}
+
+void SMSMain::MnuAutoReply_Click() {
+    const bool wasOn = gateway_.autoReply();
+    MnuAutoReply->setText(wasOn ? QStringLiteral("Auto Reply On")
+                                : QStringLiteral("Auto Reply Off"));
+    MnuAutoReply->setChecked(!wasOn);
+    gateway_.setAutoReply(!wasOn);
+}
+
+void SMSMain::MnuHelp1_Click() {
+    Dialogs::current().info(this, HelpText(App().supportNumber));
+}
+
+void SMSMain::showStatus(const QString& text, int pointSize) {
+    LblMessage->setText(text);
+    if (pointSize > 0) {
+        QFont font = LblMessage->font();
+        font.setPointSize(pointSize);
+        LblMessage->setFont(font);
+    }
+}
+
+void SMSMain::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QMainWindow::mousePressEvent(event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMainWindow>
+
+class Gateway;
+class QAction;
+class QLabel;
+class QMenu;
+
+// The main window: a view of the gateway, and the menus that open every other window.
+class SMSMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit SMSMain(Gateway& gateway, QWidget* parent = nullptr);
+
+    // The window's load: centre it, then the gateway's start-up with the caption and menus.
+    void load();
+
+    Gateway& gateway() { return gateway_; }
+
+    void MnuAutoReply_Click();
+    void MnuHelp1_Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void buildLabels();
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+    void centre();
+    void present();
+    void showStatus(const QString& text, int pointSize);
+
+    Gateway& gateway_;
+    QLabel* LblTime = nullptr;
+    QLabel* LblInbox = nullptr;
+    QLabel* LblOutbox = nullptr;
+    QLabel* LblMessage = nullptr;
+    QAction* MnuDeviceSetting = nullptr;
+    QAction* MnuCustomer = nullptr;
+    QAction* MnuAutoReply = nullptr;
+};
