@@ -1,0 +1,51 @@
+#include "support/TestStore.h"
+
+#include "app/AppError.h"
+#include "store/RecordHelpers.h"
+#include "store/Sql.h"
+#include "store/StoreSchema.h"
+
+TestStore::TestStore(const QDateTime& now) : clock_(std::make_shared<FixedClock>(now)) {
+    App() = AppState{};
+    App().dataDir = dir_.path();
+    App().clock = clock_;
+    OpenStore(dir_.path());
+    UpgradeStore(db());
+}
+
+TestStore::~TestStore() {
+    App().clock = std::make_shared<Clock>();
+    QSqlDatabase::removeDatabase(StoreConnectionName);
+}
+
+QSqlDatabase TestStore::db() const {
+    return StoreDb();
+}
+
+void TestStore::setSettings(const QString& login, const QString& database, const QString& office,
+                            const QString& engine) {
+    RunStatement(db(), QStringLiteral("delete from Settings"));
+    RunStatement(
+        db(),
+        QStringLiteral("insert into Settings (Login, Server, [Database], UserName, "
+                       "Password, Office, Exam, Engine) values (?, '', ?, '', '', ?, 0, ?)"),
+        {login, database, office, engine});
+}
+
+void TestStore::setPort(int port, const QString& portName, const QString& app) {
+    RunStatement(db(), QStringLiteral("delete from PortSetting"));
+    RunStatement(db(),
+                 QStringLiteral("insert into PortSetting (Port, Device, App, PortName) values (?, "
+                                "'GSM', ?, ?)"),
+                 {port, app, portName});
+}
+
+int TestStore::insertSend(const QString& mobile, const QString& msg, bool sent,
+                          const QVariant& status) {
+    const int sn = NextSerial(db(), QStringLiteral("Send"), QStringLiteral("SN"));
+    RunStatement(db(),
+                 QStringLiteral("insert into Send (SN, Mobile, Msg, [Date], [Time], [Name], Send, "
+                                "Status) values (?, ?, ?, '03/15/12', '10:00:00', ?, ?, ?)"),
+                 {sn, mobile.toDouble(), msg, mobile, sent ? 1 : 0, status});
+    return sn;
+}
