@@ -1,0 +1,162 @@
+#include "app/AppError.h"
+#include "store/RecordHelpers.h"
+#include "store/Sql.h"
+#include "store/StoreSchema.h"
+#include "support/TestStore.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStoreHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void newStoreHasEveryTable();
+    void storeFileIsOwnerOnly();
+    void upgradeBringsAnOldStoreUpToDate();
+    void upgradeTwiceChangesNothing();
+    void nextSerial_data();
+    void nextSerial();
+    void lookupValue_data();
+    void lookupValue();
+    void quotesInValuesAreStoredAsTyped();
+    void tableExistsIgnoresCase();
+    void hasColumnIgnoresCase();
+};
+
+void TestStoreHelpers::newStoreHasEveryTable() {
+    TestStore store;
+    for (const char* table : {"Send", "Receive", "PortSetting", "Settings", "KeyPerson", "Recharge"})
+        QVERIFY2(TableExists(store.db(), QString::fromLatin1(table)), table);
+    QVERIFY(HasColumn(store.db(), QStringLiteral("PortSetting"), QStringLiteral("PortName")));
+    QVERIFY(HasColumn(store.db(), QStringLiteral("Settings"), QStringLiteral("Engine")));
+}
+
+void TestStoreHelpers::storeFileIsOwnerOnly() {
+    TestStore store;
+    const auto permissions = QFile::permissions(store.dataDir() + QStringLiteral("/SMSData.db"));
+    QVERIFY(permissions & QFile::ReadOwner);
+    QVERIFY(!(permissions & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther)));
+}
+
+// A store from before the App column, without KeyPerson and Recharge, with one port row.
+static void MakeOldStore(const QString& dir) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+    db.setDatabaseName(dir + QStringLiteral("/SMSData.db"));
+    QVERIFY(db.open());
+    for (const char* sql :
+         {"create table Send (SN integer, Mobile double, Msg text, [Date] text, [Time] text, "
+          "[Name] text, Send integer default 0, Status text, ReceiveID integer)",
+          "create table Receive (SN integer, Mobile double, Msg text, [Date] text, [Time] text, "
+          "[Name] text, SendID integer)",
+          "create table PortSetting (Port integer, Device text)",
+          "insert into PortSetting values (3, 'GSM')",
+          "create table Settings (Login text, Server text, [Database] text, UserName text, "
+          "Password text, Office text, Exam integer)"})
+        RunStatement(db, QString::fromLatin1(sql));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+}
+
+void TestStoreHelpers::upgradeBringsAnOldStoreUpToDate() {
+    QTemporaryDir dir;
+    MakeOldStore(dir.path());
+    OpenStore(dir.path());
+    QVERIFY(!TableExists(StoreDb(), QStringLiteral("KeyPerson")));
+    UpgradeStore(StoreDb());
+    QVERIFY(HasColumn(StoreDb(), QStringLiteral("PortSetting"), QStringLiteral("app")));
+    QVERIFY(TableExists(StoreDb(), QStringLiteral("KeyPerson")));
+    QVERIFY(TableExists(StoreDb(), QStringLiteral("Recharge")));
+    QVERIFY(HasColumn(StoreDb(), QStringLiteral("PortSetting"), QStringLiteral("PortName")));
+    QVERIFY(HasColumn(StoreDb(), QStringLiteral("Settings"), QStringLiteral("Engine")));
+    QSqlQuery row = RunQuery(StoreDb(), QStringLiteral("select Port, App from PortSetting"));
+    QVERIFY(row.next());
+    QCOMPARE(row.value(0).toInt(), 3);
+    QVERIFY(!row.value(1).isNull());
+    QCOMPARE(row.value(1).toString(), QString());
+    row = QSqlQuery();
+    QSqlDatabase::removeDatabase(StoreConnectionName);
+}
+
+void TestStoreHelpers::upgradeTwiceChangesNothing() {
+    TestStore store;
+    store.setPort(2, QString(), QStringLiteral("C:/modem.exe"));
+    UpgradeStore(store.db());
+    UpgradeStore(store.db());
+    QCOMPARE(LookupValue(store.db(), QStringLiteral("PortSetting"), QStringLiteral("App"),
+                         QStringLiteral("Port"), QStringLiteral("2"), true),
+             QStringLiteral("C:/modem.exe"));
+}
+
+void TestStoreHelpers::nextSerial_data() {
+    QTest::addColumn<QList<int>>("serials");
+    QTest::addColumn<int>("next");
+    QTest::newRow("empty table") << QList<int>{} << 1;
+    QTest::newRow("highest 41") << QList<int>{3, 41, 7} << 42;
+    QTest::newRow("highest deleted row is given again") << QList<int>{1, 2} << 3;
+}
+
+void TestStoreHelpers::nextSerial() {
+    QFETCH(QList<int>, serials);
+    QFETCH(int, next);
+    TestStore store;
+    for (int sn : serials)
+        RunStatement(store.db(), QStringLiteral("insert into Receive (SN) values (?)"), {sn});
+    QCOMPARE(NextSerial(store.db(), QStringLiteral("Receive"), QStringLiteral("SN")), next);
+}
+
+void TestStoreHelpers::lookupValue_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("keyColumn");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("numeric key") << "Msg" << "SN" << "12" << true << "hello";
+    QTest::newRow("numeric key with leading zeros") << "Msg" << "SN" << "0012" << true << "hello";
+    QTest::newRow("mobile as text") << "Mobile" << "SN" << "12" << true << "9841000001";
+    QTest::newRow("text key") << "Msg" << "Name" << "Ram's" << false << "hello";
+    QTest::newRow("missing row") << "Msg" << "SN" << "99" << true << "";
+    QTest::newRow("null value") << "Status" << "SN" << "12" << true << "";
+}
+
+void TestStoreHelpers::lookupValue() {
+    QFETCH(QString, column);
+    QFETCH(QString, keyColumn);
+    QFETCH(QString, key);
+    QFETCH(bool, numeric);
+    QFETCH(QString, expected);
+    TestStore store;
+    RunStatement(store.db(),
+                 QStringLiteral("insert into Send (SN, Mobile, Msg, [Name]) values (12, "
+                                "9841000001, 'hello', 'Ram''s')"));
+    QCOMPARE(LookupValue(store.db(), QStringLiteral("Send"), column, keyColumn, key, numeric),
+             expected);
+}
+
+void TestStoreHelpers::quotesInValuesAreStoredAsTyped() {
+    TestStore store;
+    const QString text = QStringLiteral("it's \"fine\" [really]; drop table Send; --");
+    store.insertSend(QStringLiteral("9841000001"), text);
+    QCOMPARE(LookupValue(store.db(), QStringLiteral("Send"), QStringLiteral("Msg"),
+                         QStringLiteral("SN"), QStringLiteral("1"), true),
+             text);
+}
+
+void TestStoreHelpers::tableExistsIgnoresCase() {
+    TestStore store;
+    QVERIFY(TableExists(store.db(), QStringLiteral("keyperson")));
+    QVERIFY(!TableExists(store.db(), QStringLiteral("KeyPersons")));
+}
+
+void TestStoreHelpers::hasColumnIgnoresCase() {
+    TestStore store;
+    QVERIFY(HasColumn(store.db(), QStringLiteral("portsetting"), QStringLiteral("APP")));
+    QVERIFY(!HasColumn(store.db(), QStringLiteral("PortSetting"), QStringLiteral("Baud")));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             HasColumn(store.db(), QStringLiteral("Missing"), QStringLiteral("x")));
+}
+
+QTEST_GUILESS_MAIN(TestStoreHelpers)
+#include "tst_store.moc"
