@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "app/Gateway.h"
 #include "app/Headless.h"
+#include "calendar/cdnDate.h"
 #include "modem/QtSerialLink.h"
 #include "ui/Dialogs.h"
 #include "ui/SMSMain.h"
@@ -21,6 +22,7 @@ void Describe(QCoreApplication& app) {
 
 // Everything that must be settled before the gateway starts; a refusal ends the program.
 std::unique_ptr<DataFolderLock> Prepare(const CommandLine& options) {
+    App().StrToday = cdnDate::TodayBs(Now().date());
     App().dataDir = ChooseDataFolder(options.dataDir);
     return std::make_unique<DataFolderLock>(App().dataDir);
 }
