@@ -11,22 +11,22 @@ constexpr char Unknown = '?';
 // The default alphabet: the character of each septet 0x00..0x7F. 0x1B is the escape to the
 // extension table and carries no character of its own (a space stands in for it).
 constexpr std::array<char16_t, 128> DefaultTable = {
-    u'@',    u'\u00A3', u'$',    u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC',
-    u'\u00F2', u'\u00C7', u'\n', u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5',
-    u'\u0394', u'_',    u'\u03A6', u'\u0393', u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8',
-    u'\u03A3', u'\u0398', u'\u039E', u' ',  u'\u00C6', u'\u00E6', u'\u00DF', u'\u00C9',
-    u' ',    u'!',      u'"',    u'#',      u'\u00A4', u'%',      u'&',      u'\'',
-    u'(',    u')',      u'*',    u'+',      u',',      u'-',      u'.',      u'/',
-    u'0',    u'1',      u'2',    u'3',      u'4',      u'5',      u'6',      u'7',
-    u'8',    u'9',      u':',    u';',      u'<',      u'=',      u'>',      u'?',
-    u'\u00A1', u'A',    u'B',    u'C',      u'D',      u'E',      u'F',      u'G',
-    u'H',    u'I',      u'J',    u'K',      u'L',      u'M',      u'N',      u'O',
-    u'P',    u'Q',      u'R',    u'S',      u'T',      u'U',      u'V',      u'W',
-    u'X',    u'Y',      u'Z',    u'\u00C4', u'\u00D6', u'\u00D1', u'\u00DC', u'\u00A7',
-    u'\u00BF', u'a',    u'b',    u'c',      u'd',      u'e',      u'f',      u'g',
-    u'h',    u'i',      u'j',    u'k',      u'l',      u'm',      u'n',      u'o',
-    u'p',    u'q',      u'r',    u's',      u't',      u'u',      u'v',      u'w',
-    u'x',    u'y',      u'z',    u'\u00E4', u'\u00F6', u'\u00F1', u'\u00FC', u'\u00E0',
+    u'@',      u'\u00A3', u'$',      u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC',
+    u'\u00F2', u'\u00C7', u'\n',     u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5',
+    u'\u0394', u'_',      u'\u03A6', u'\u0393', u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8',
+    u'\u03A3', u'\u0398', u'\u039E', u' ',      u'\u00C6', u'\u00E6', u'\u00DF', u'\u00C9',
+    u' ',      u'!',      u'"',      u'#',      u'\u00A4', u'%',      u'&',      u'\'',
+    u'(',      u')',      u'*',      u'+',      u',',      u'-',      u'.',      u'/',
+    u'0',      u'1',      u'2',      u'3',      u'4',      u'5',      u'6',      u'7',
+    u'8',      u'9',      u':',      u';',      u'<',      u'=',      u'>',      u'?',
+    u'\u00A1', u'A',      u'B',      u'C',      u'D',      u'E',      u'F',      u'G',
+    u'H',      u'I',      u'J',      u'K',      u'L',      u'M',      u'N',      u'O',
+    u'P',      u'Q',      u'R',      u'S',      u'T',      u'U',      u'V',      u'W',
+    u'X',      u'Y',      u'Z',      u'\u00C4', u'\u00D6', u'\u00D1', u'\u00DC', u'\u00A7',
+    u'\u00BF', u'a',      u'b',      u'c',      u'd',      u'e',      u'f',      u'g',
+    u'h',      u'i',      u'j',      u'k',      u'l',      u'm',      u'n',      u'o',
+    u'p',      u'q',      u'r',      u's',      u't',      u'u',      u'v',      u'w',
+    u'x',      u'y',      u'z',      u'\u00E4', u'\u00F6', u'\u00F1', u'\u00FC', u'\u00E0',
 };
 
 struct Extension {
@@ -79,19 +79,19 @@ char16_t DefaultCharacter(char septet) {
     return DefaultTable[static_cast<unsigned char>(septet) & 0x7F];
 }
 
-// Calls emit(septets) once per character of the text; a surrogate pair is one character.
-template <typename Emit> void ForEachCharacter(const QString& text, Emit emit) {
+// Calls take(septets) once per character of the text; a surrogate pair is one character.
+template <typename Take> void ForEachCharacter(const QString& text, Take take) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             ++i;
-            emit(QByteArray(1, Unknown));
+            take(QByteArray(1, Unknown));
         } else if (const auto septet = DefaultSeptet(c.unicode())) {
-            emit(QByteArray(1, *septet));
+            take(QByteArray(1, *septet));
         } else if (const auto code = ExtensionCode(c.unicode())) {
-            emit(QByteArray({Escape, *code}));
+            take(QByteArray(1, Escape).append(*code));
         } else {
-            emit(QByteArray(1, Unknown));
+            take(QByteArray(1, Unknown));
         }
     }
 }

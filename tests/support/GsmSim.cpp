@@ -1,0 +1,237 @@
+#include "support/GsmSim.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The sent log's text field, with its escapes (\\ \n \r \t) resolved.
+QString Unescaped(const QString& field) {
+    QString out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field.at(i) != QLatin1Char('\\') || i + 1 == field.size()) {
+            out += field.at(i);
+            continue;
+        }
+        switch (field.at(++i).unicode()) {
+        case u'n':
+            out += QLatin1Char('\n');
+            break;
+        case u'r':
+            out += QLatin1Char('\r');
+            break;
+        case u't':
+            out += QLatin1Char('\t');
+            break;
+        default:
+            out += field.at(i);
+        }
+    }
+    return out;
+}
+
+int Remaining(const QDeadlineTimer& deadline) {
+    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+} // namespace
+
+GsmSim::GsmSim(QStringList extraArguments) : extraArguments_(std::move(extraArguments)) {}
+
+GsmSim::~GsmSim() {
+    stop();
+}
+
+bool GsmSim::fail(const QString& why) {
+    error_ = why;
+    return false;
+}
+
+bool GsmSim::start(int timeoutMs) {
+    if (!dir_.isValid()) {
+        return fail(QStringLiteral("no temporary folder: ") + dir_.errorString());
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(GSM_SIM_BIN),
+                   QStringList{QStringLiteral("--link"), linkPath(), QStringLiteral("--control"),
+                               controlPath(), QStringLiteral("--sent-log"), sentLogPath(),
+                               QStringLiteral("--transcript"), transcriptPath()} +
+                       extraArguments_);
+    if (!process_.waitForStarted(Remaining(deadline))) {
+        return fail(QStringLiteral("gsm-sim did not start: ") + process_.errorString());
+    }
+    // It announces "ready" once the control socket listens and the link exists.
+    QByteArray said;
+    while (!said.contains("ready")) {
+        if (!process_.waitForReadyRead(Remaining(deadline))) {
+            return fail(QStringLiteral("gsm-sim did not get ready: ") + QString::fromUtf8(said));
+        }
+        said += process_.readAllStandardOutput();
+    }
+    if (!connectControl()) {
+        return fail(QStringLiteral("no control connection: ") +
+                    QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return QFileInfo(linkPath()).isSymLink() || fail(QStringLiteral("no link at ") + linkPath());
+}
+
+void GsmSim::stop(int timeoutMs) {
+    if (!isRunning()) {
+        return;
+    }
+    if (control_ >= 0) {
+        control(QStringLiteral("quit"), timeoutMs / 2);
+    }
+    if (!process_.waitForFinished(timeoutMs / 2)) {
+        process_.terminate();
+        if (!process_.waitForFinished(timeoutMs / 2)) {
+            process_.kill();
+            process_.waitForFinished(timeoutMs / 2);
+        }
+    }
+    disconnectControl();
+}
+
+bool GsmSim::connectControl() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(controlPath());
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    control_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The cast is how the sockets interface takes every address kind.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    if (control_ < 0 ||
+        ::connect(control_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        disconnectControl();
+        return false;
+    }
+    return true;
+}
+
+void GsmSim::disconnectControl() {
+    if (control_ >= 0) {
+        ::close(control_);
+    }
+    control_ = -1;
+    received_.clear();
+}
+
+GsmSim::Reply GsmSim::control(const QString& command, int timeoutMs) {
+    if (control_ < 0) {
+        return {false, QStringLiteral("not connected")};
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray line = (command + QLatin1Char('\n')).toUtf8();
+    if (::send(control_, line.constData(), static_cast<std::size_t>(line.size()), MSG_NOSIGNAL) !=
+        line.size()) {
+        return {false, QStringLiteral("cannot send: ") + command};
+    }
+    while (!received_.contains('\n')) {
+        pollfd p{control_, POLLIN, 0};
+        char chunk[1024];
+        ssize_t n = 0;
+        if (::poll(&p, 1, Remaining(deadline)) <= 0 ||
+            (n = ::recv(control_, chunk, sizeof chunk, 0)) <= 0) {
+            return {false, QStringLiteral("no reply to: ") + command};
+        }
+        received_.append(chunk, n);
+    }
+    const qsizetype end = received_.indexOf('\n');
+    const QString reply = QString::fromUtf8(received_.left(end)).trimmed();
+    received_.remove(0, end + 1);
+    const bool ok = reply == QLatin1String("OK") || reply.startsWith(QLatin1String("OK "));
+    return {ok, reply.section(QLatin1Char(' '), 1)};
+}
+
+int GsmSim::inject(const QString& sender, const QString& text, const QStringList& options) {
+    const QStringList words =
+        QStringList{QStringLiteral("inject"), quote(sender), quote(text)} + options;
+    const Reply reply = control(words.join(QLatin1Char(' ')));
+    bool ok = false;
+    const int index = reply.text.toInt(&ok);
+    return reply.ok && ok ? index : -1;
+}
+
+bool GsmSim::ring(int count, int intervalMs) {
+    return control(QStringLiteral("ring %1 %2").arg(count).arg(intervalMs)).ok;
+}
+
+bool GsmSim::setLatency(int commandMs, int sendMs) {
+    return control(QStringLiteral("latency command %1").arg(commandMs)).ok &&
+           control(QStringLiteral("latency send %1").arg(sendMs)).ok;
+}
+
+bool GsmSim::fault(const QString& spec) {
+    return control(QStringLiteral("fault ") + spec).ok;
+}
+
+bool GsmSim::unplug(int reopenAfterMs) {
+    return control(reopenAfterMs < 0 ? QStringLiteral("unplug")
+                                     : QStringLiteral("unplug %1").arg(reopenAfterMs))
+        .ok;
+}
+
+bool GsmSim::plug() {
+    return control(QStringLiteral("plug")).ok;
+}
+
+QList<GsmSim::Sent> GsmSim::sentLog() const {
+    QFile file(sentLogPath());
+    QList<Sent> out;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return out;
+    }
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 3) {
+            out << Sent{QDateTime::fromString(fields.at(0), Qt::ISODateWithMs), fields.at(1),
+                        Unescaped(fields.at(2))};
+        }
+    }
+    return out;
+}
+
+QString GsmSim::transcript() const {
+    QFile file(transcriptPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString GsmSim::quote(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}

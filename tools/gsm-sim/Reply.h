@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <utility>
+
+// The answer to a command line: information lines, then a final result or the prompt for text.
+struct Reply {
+    enum class Final {
+        Ok,
+        Error,
+        CmsError,     // "+CMS ERROR: <code>"
+        Prompt,       // "> ": the message text follows
+        SilentPrompt, // the text follows, but the prompt is withheld (an injected fault)
+    };
+
+    QList<QByteArray> lines; // each may hold line breaks of its own (a message body)
+    Final final = Final::Ok;
+    int code = 0;
+    QString destination; // of a prompt: the number the text goes to
+
+    static Reply ok(QList<QByteArray> lines = {}) { return {std::move(lines), Final::Ok, 0, {}}; }
+    static Reply error() { return {{}, Final::Error, 0, {}}; }
+    static Reply cms(int code) { return {{}, Final::CmsError, code, {}}; }
+    static Reply prompt(const QString& number, bool silent) {
+        return {{}, silent ? Final::SilentPrompt : Final::Prompt, 0, number};
+    }
+
+    bool isPrompt() const { return final == Final::Prompt || final == Final::SilentPrompt; }
+    // The bytes on the line, framed by CR LF as a modem in verbose mode frames them.
+    QByteArray toBytes() const;
+};
+
+// +CMS ERROR codes used here.
+namespace CmsCode {
+inline constexpr int OperationNotAllowed = 302;
+inline constexpr int OperationNotSupported = 303;
+inline constexpr int InvalidTextParameter = 305;
+inline constexpr int InvalidMemoryIndex = 321;
+} // namespace CmsCode
