@@ -6,6 +6,8 @@
 #include "store/Sql.h"
 #include "store/StoreSchema.h"
 
+#include <utility>
+
 namespace {
 
 const QString DefaultOffice = QStringLiteral("From: Quorvex");
@@ -20,7 +22,7 @@ qint64 CountRows(const QString& sql) {
 } // namespace
 
 Gateway::Gateway(std::unique_ptr<SerialLink> link, QObject* parent)
-    : QObject(parent), link_(std::move(link)) {
+    : QObject(parent), link_(std::move(link)), channel_(*link_), runner_(channel_) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
 }
@@ -70,16 +72,12 @@ int Gateway::timerInterval() const {
 
 void Gateway::tick() {
     ++LngTick;
-    if (IntSent >= BatchSize) {
-        if (++LngPause >= PauseTicks) {
-            IntSent = 0;
-            LngPause = 0;
-        }
+    if (pausing())
         return;
-    }
-    std::optional<AppError> error;
+    std::optional<AppError> error = std::exchange(sendError_, std::nullopt);
     try {
         reopenPortIfQuiet();
+        sendWaitingRows();
     } catch (const AppError& e) {
         error = e;
     }
@@ -92,12 +90,64 @@ void Gateway::tick() {
     }
 }
 
+// After a batch the modem rests; the pause counts only once it is idle again, so a slow batch
+// never eats into it.
+bool Gateway::pausing() {
+    if (IntSent < BatchSize)
+        return false;
+    if (modemIdle() && ++LngPause >= PauseTicks) {
+        IntSent = 0;
+        LngPause = 0;
+    }
+    return true;
+}
+
 void Gateway::reopenPortIfQuiet() {
     if (link_->isOpen() || LngTick < StatusTicks)
         return;
     OpenModemPort(LngPort);
     emit deviceSettingEnabledChanged(false);
     setStatus(QStringLiteral("Connection Ready."));
+}
+
+// Hands up to five waiting rows to the modem, one after the other; a tick takes no rows while a
+// batch is in flight.
+void Gateway::sendWaitingRows() {
+    if (!autoReply_ || sending())
+        return;
+    QList<OutgoingMessage> rows = WaitingMessages(StoreDb(), BatchSize, App().config.StrOffice);
+    if (rows.isEmpty())
+        return;
+    if (!link_->isOpen())
+        throw PortNotOpenError();
+    batch_ = std::move(rows);
+    sendNextRow();
+}
+
+void Gateway::sendNextRow() {
+    if (batch_.isEmpty())
+        return;
+    const OutgoingMessage row = batch_.takeFirst();
+    sendingRow_ = true;
+    runner_.enqueue(FunctSendSMS(
+        row.number, row.text, row.sn, [this](const SendOutcome& outcome) { onAttempt(outcome); },
+        sendLimits_));
+}
+
+void Gateway::onAttempt(const SendOutcome& outcome) {
+    sendingRow_ = false;
+    if (outcome.error) {
+        // The row stays waiting; the rest of the batch waits for a later tick.
+        batch_.clear();
+        sendError_ = outcome.error;
+        return;
+    }
+    ++IntSent;
+    if (!outcome.status.isEmpty())
+        setStatus(outcome.status);
+    if (outcome.pastPreparation())
+        LngTick = 0;
+    sendNextRow();
 }
 
 void Gateway::refreshCounts() {

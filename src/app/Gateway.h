@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/AppError.h"
+#include "modem/AtChannel.h"
+#include "modem/ExchangeRunner.h"
+#include "modem/SendExchange.h"
 #include "modem/SerialLink.h"
 
 #include <QObject>
@@ -45,6 +48,15 @@ public:
 
     const QString& status() const { return status_; }
     SerialLink& link() { return *link_; }
+    // The modem's command channel and the queue of exchanges on it (sends, reads).
+    AtChannel& channel() { return channel_; }
+    ExchangeRunner& exchanges() { return runner_; }
+
+    // A batch of waiting rows is being handed to the modem.
+    bool sending() const { return !batch_.isEmpty() || sendingRow_; }
+    // No batch in flight and no exchange running or queued.
+    bool modemIdle() const { return !sending() && runner_.idle(); }
+    void setSendLimits(const SendLimits& limits) { sendLimits_ = limits; }
 
     // The tick counters, open to the windows and tests as the main window's fields.
     qint32 LngTick = 0;
@@ -65,11 +77,22 @@ protected:
     void setStatus(const QString& text, int pointSize = 0);
 
 private:
+    bool pausing();
     void reopenPortIfQuiet();
+    void sendWaitingRows();
+    void sendNextRow();
+    void onAttempt(const SendOutcome& outcome);
     void refreshCounts();
     void refreshStatus(const std::optional<AppError>& error);
 
     std::unique_ptr<SerialLink> link_;
+    AtChannel channel_;
+    ExchangeRunner runner_;
+    SendLimits sendLimits_;
+    QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
+    bool sendingRow_ = false;
+    // A serial or store error of a send that ended after its tick, for the next tick's status.
+    std::optional<AppError> sendError_;
     QTimer Timer1;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");

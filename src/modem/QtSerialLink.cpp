@@ -38,8 +38,7 @@ bool QtSerialLink::isOpen() const {
 
 void QtSerialLink::requireOpen() const {
     if (!port_.isOpen())
-        throw AppError(ErrorNumber::PortNotOpen,
-                       QStringLiteral("Operation valid only when the port is open"));
+        throw PortNotOpenError();
 }
 
 void QtSerialLink::write(const QByteArray& bytes) {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+class AppError;
+
 // Which serial port to open: a device name or path wins over the port number.
 struct PortChoice {
     qint32 number = 0;
@@ -30,3 +32,6 @@ signals:
     // The port went away underneath us (device unplugged, line hung up).
     void lost();
 };
+
+// The error every operation on a closed port raises (8018), and what a lost port amounts to.
+AppError PortNotOpenError();

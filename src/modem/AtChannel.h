@@ -1,0 +1,68 @@
+#pragma once
+
+#include "modem/AtLines.h"
+#include "modem/AtResult.h"
+#include "modem/EchoFilter.h"
+#include "modem/SerialLink.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+// The AT command channel over the serial link: one command in flight with its own time limit,
+// its answer assembled from lines and handed back as an AtResult.
+//
+// Every line is looked at whatever runs: the echo of what was written is dropped, announcements
+// (+CMTI) and calls (RING) are taken out and signalled, final results count only as whole lines.
+// The modem's input is never cleared, so no announcement is lost between commands.
+class AtChannel : public QObject {
+    Q_OBJECT
+public:
+    using Reply = std::function<void(const AtResult&)>;
+
+    explicit AtChannel(SerialLink& link, QObject* parent = nullptr);
+
+    // Writes the command and CR; with a text, waits for the prompt, writes the text and Ctrl-Z,
+    // and when the prompt does not come in time writes ESC instead and gives NoPrompt. The reply
+    // is called once, never from within run(). One command at a time: run again from the reply
+    // or later, never while busy().
+    void run(const AtRequest& request, Reply reply);
+    bool busy() const { return phase_ != Phase::Idle; }
+
+signals:
+    void messageAnnounced(const QString& memory, int index);
+    void ringing();
+
+private:
+    enum class Phase {
+        Idle,
+        Answer,     // waiting for the command's final result
+        Prompt,     // waiting for "> "
+        TextAnswer, // the text is written; waiting for the final result
+    };
+
+    void onReceived(const QByteArray& bytes);
+    void onLine(const QByteArray& line);
+    bool takeUnsolicited(const QByteArray& line);
+    void onFinalResult(const QByteArray& line, const FinalResult& result);
+    void onPrompt();
+    void onLimit();
+    void finish(AtResult::Kind kind, int code = 0);
+    void finishLater(AtResult::Kind kind);
+    bool write(const QByteArray& bytes);
+
+    SerialLink& link_;
+    LineSplitter splitter_;
+    EchoFilter echo_;
+    Phase phase_ = Phase::Idle;
+    AtRequest request_;
+    Reply reply_;
+    QList<QByteArray> lines_;
+    quint64 generation_ = 0; // tells a late queued failure from the command now running
+    // A final result waiting for the line to be quiet (AtRequest::settle).
+    std::optional<FinalResult> settling_;
+    QByteArray settlingLine_;
+    QTimer limit_;
+    QTimer settle_;
+};

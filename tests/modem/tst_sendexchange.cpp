@@ -1,0 +1,247 @@
+#include "modem/AtChannel.h"
+#include "modem/ExchangeRunner.h"
+#include "modem/ModemText.h"
+#include "modem/SendExchange.h"
+#include "modem/SendRows.h"
+#include "store/Sql.h"
+#include "support/ScriptedLink.h"
+#include "support/TestStore.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <optional>
+
+using namespace std::chrono_literals;
+using Kind = SendOutcome::Kind;
+using Script = std::function<void(ScriptedLink&)>;
+
+Q_DECLARE_METATYPE(SendOutcome::Kind)
+Q_DECLARE_METATYPE(Script)
+
+namespace {
+
+constexpr int WaitMs = 2000;
+const QDateTime Attempt(QDate(2013, 4, 16), QTime(11, 22, 33));
+const QString Text = QStringLiteral("Hello\r\nFrom: Bank");
+const QByteArray SubmitLine = "AT+CMGS=\"9841000001\"\r";
+const QByteArray TextLine = "Hello\r\nFrom: Bank\x1A";
+
+// Short limits, so that silence costs milliseconds.
+SendLimits FastLimits() {
+    return {60ms, 60ms, 60ms};
+}
+
+// A Send row as the outcome leaves it: "send|status|date|time".
+QString RowState(int sn) {
+    QSqlQuery query = RunQuery(StoreDb(),
+                               QStringLiteral("select Send, Status, [Date], [Time] from Send "
+                                              "where SN=?"),
+                               {sn});
+    if (!query.next())
+        return QStringLiteral("missing");
+    return QStringList{query.value(0).toString(), TextOr(query.value(1), QStringLiteral("null")),
+                       query.value(2).toString(), query.value(3).toString()}
+        .join(u'|');
+}
+
+// One send of Text to 9841000001 on a scripted modem.
+struct Bench {
+    TestStore store{Attempt};
+    ScriptedLink link;
+    AtChannel channel{link};
+    ExchangeRunner runner{channel};
+    int sn = store.insertSend(QStringLiteral("9841000001"), QStringLiteral("Hello"));
+    std::optional<SendOutcome> outcome;
+
+    void send() {
+        runner.enqueue(FunctSendSMS(
+            QStringLiteral("9841000001"), Text, sn, [this](const SendOutcome& o) { outcome = o; },
+            FastLimits()));
+    }
+    bool finished() {
+        return QTest::qWaitFor([this] { return outcome && runner.idle(); }, WaitMs);
+    }
+};
+
+// A read of one message, standing in for the receive exchange.
+class ReadProbe : public StepExchange {
+public:
+    explicit ReadProbe(int index) {
+        AtRequest read;
+        read.command = "AT+CMGR=" + QByteArray::number(index);
+        read.limit = 200ms;
+        setSteps({{read, [](const AtResult&) { return StepVerdict::Done; }}});
+    }
+};
+
+} // namespace
+
+class TestSendExchange : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outcomes_data();
+    void outcomes();
+    void commandsInOrder();
+    void waitingMessages();
+    void modemText_data();
+    void modemText();
+    void announcementWaitsForTheSend();
+};
+
+void TestSendExchange::outcomes_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("textWritten");
+    const QString sent = QStringLiteral("1|null|04/16/13|11:22:33");
+    const QString failedNow = QStringLiteral("0|Error|04/16/13|11:22:33");
+    const QString failedQueued = QStringLiteral("0|Error|03/15/12|10:00:00");
+    const QString waiting = QStringLiteral("0|null|03/15/12|10:00:00");
+    const QString sentText = QStringLiteral("1 Message sent to user.");
+    const QString refusedText = QStringLiteral("Error occured in sending SMS.");
+    const QString notPreparedText = QStringLiteral("Message not sent to user.");
+    auto refuseText = [](const QByteArray& answer) {
+        return Script([answer](ScriptedLink& link) {
+            link.onEnd("\x1A").answer(answer);
+            link.behaveLikeModem();
+        });
+    };
+
+    QTest::newRow("accepted") << Script([](ScriptedLink& link) { link.behaveLikeModem(); })
+                              << Kind::Sent << sentText << sent << true;
+    QTest::newRow("accepted, echo on") << Script([](ScriptedLink& link) {
+        link.setEcho(true);
+        link.behaveLikeModem();
+    }) << Kind::Sent << sentText << sent
+                                       << true;
+    QTest::newRow("one preparation command refused") << Script([](ScriptedLink& link) {
+        link.on("AT+CSMP=17,167,0,241\r").answer("\r\nERROR\r\n");
+        link.behaveLikeModem();
+    }) << Kind::Sent << sentText << sent << true;
+    QTest::newRow("preparation refused")
+        << Script([](ScriptedLink& link) { link.onStart("AT").answer("\r\nERROR\r\n"); })
+        << Kind::NotPrepared << notPreparedText << failedNow << false;
+    QTest::newRow("modem silent") << Script([](ScriptedLink&) {}) << Kind::NotPrepared
+                                  << notPreparedText << failedNow << false;
+    QTest::newRow("+CMS ERROR") << refuseText("\r\n+CMS ERROR: 500\r\n") << Kind::Refused
+                                << refusedText << failedQueued << true;
+    QTest::newRow("ERROR") << refuseText("\r\nERROR\r\n") << Kind::Refused << refusedText
+                           << failedQueued << true;
+    QTest::newRow("silence after the text")
+        << refuseText({}) << Kind::Refused << refusedText << failedQueued << true;
+    QTest::newRow("error before the prompt") << Script([](ScriptedLink& link) {
+        link.on(SubmitLine).answer("\r\n+CMS ERROR: 330\r\n");
+        link.behaveLikeModem();
+    }) << Kind::Refused << refusedText << failedQueued
+                                             << false;
+    QTest::newRow("prompt missing") << Script([](ScriptedLink& link) {
+        link.on(SubmitLine).answer({});
+        link.behaveLikeModem();
+    }) << Kind::Refused << refusedText
+                                    << failedQueued << false;
+    QTest::newRow("port lost at the message") << Script([](ScriptedLink& link) {
+        link.on(SubmitLine).drops();
+        link.behaveLikeModem();
+    }) << Kind::Interrupted << QString() << waiting
+                                              << false;
+    QTest::newRow("port closed") << Script([](ScriptedLink& link) { link.close(); })
+                                 << Kind::Interrupted << QString() << waiting << false;
+}
+
+void TestSendExchange::outcomes() {
+    QFETCH(Script, script);
+    QFETCH(Kind, kind);
+    QFETCH(QString, status);
+    QFETCH(QString, row);
+    QFETCH(bool, textWritten);
+    Bench bench;
+    script(bench.link);
+    bench.send();
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.outcome->kind, kind);
+    QCOMPARE(bench.outcome->status, status);
+    QCOMPARE(RowState(bench.sn), row);
+    QCOMPARE(bench.link.writes().contains(TextLine), textWritten);
+    if (kind == Kind::Interrupted)
+        QCOMPARE(bench.outcome->error->number(), ErrorNumber::PortNotOpen);
+    if (kind == Kind::NotPrepared)
+        QVERIFY(!bench.link.writes().contains(SubmitLine));
+}
+
+void TestSendExchange::commandsInOrder() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    bench.send();
+    QVERIFY(bench.finished());
+    const QList<QByteArray> expected{
+        "AT\r", "AT+CMGF=1\r", "AT+CSCS=\"GSM\"\r", "AT+CSMP=17,167,0,241\r", SubmitLine, TextLine};
+    QCOMPARE(bench.link.writes(), expected);
+    QCOMPARE(bench.link.clearCount(), 0);
+}
+
+void TestSendExchange::waitingMessages() {
+    TestStore store;
+    store.insertSend(QStringLiteral("9841000001"), QStringLiteral("first"));
+    store.insertSend(QStringLiteral("9841000002"), QStringLiteral("sent"), true);
+    store.insertSend(QStringLiteral("9841000003"), QStringLiteral("failed"), false,
+                     QStringLiteral("Error"));
+    for (int i = 4; i <= 9; ++i)
+        store.insertSend(QStringLiteral("984100000") + QString::number(i),
+                         QStringLiteral("m") + QString::number(i));
+    const QList<OutgoingMessage> messages =
+        WaitingMessages(store.db(), 5, QStringLiteral("From: Bank"));
+    QStringList seen;
+    for (const OutgoingMessage& m : messages)
+        seen << QString::number(m.sn) + u' ' + m.number + u' ' + m.text;
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("1 9841000001 first\r\nFrom: Bank"),
+                       QStringLiteral("4 9841000004 m4\r\nFrom: Bank"),
+                       QStringLiteral("5 9841000005 m5\r\nFrom: Bank"),
+                       QStringLiteral("6 9841000006 m6\r\nFrom: Bank"),
+                       QStringLiteral("7 9841000007 m7\r\nFrom: Bank"),
+                   }));
+}
+
+void TestSendExchange::modemText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << QStringLiteral("BAL 101: Rs 1234.50")
+                           << QByteArray("BAL 101: Rs 1234.50");
+    QTest::newRow("line break kept") << QStringLiteral("a\r\nb") << QByteArray("a\r\nb");
+    QTest::newRow("alphabet's own") << QStringLiteral("@£$è") << QByteArray("\x00\x01\x02\x04", 4);
+    QTest::newRow("escape characters")
+        << QStringLiteral("A/C [101] {x} €5") << QByteArray("A/C ?101? ?x? ?5");
+    QTest::newRow("Ctrl-Z's place") << QStringLiteral("\u039E") << QByteArray("?");
+    QTest::newRow("Devanagari") << QStringLiteral("\u0928\u092E") << QByteArray("??");
+    QTest::newRow("outside the plane") << QStringLiteral("\U0001F600!") << QByteArray("?!");
+}
+
+void TestSendExchange::modemText() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ModemText(text), bytes);
+}
+
+// An announcement in the middle of a send is signalled at once; the read it leads to runs after
+// the send, which is not disturbed by it.
+void TestSendExchange::announcementWaitsForTheSend() {
+    Bench bench;
+    bench.link.onEnd("\x1A").answer("\r\n+CMTI: \"SM\",3\r\n\r\n+CMGS: 9\r\n\r\nOK\r\n");
+    bench.link.on("AT+CMGR=3\r").answer("\r\nOK\r\n");
+    bench.link.behaveLikeModem();
+    QObject::connect(&bench.channel, &AtChannel::messageAnnounced, &bench.runner,
+                     [&bench](const QString&, int index) {
+                         bench.runner.enqueue(std::make_unique<ReadProbe>(index));
+                     });
+    bench.send();
+    QVERIFY(QTest::qWaitFor([&] { return bench.runner.idle(); }, WaitMs));
+    QCOMPARE(bench.outcome->kind, Kind::Sent);
+    const QList<QByteArray> tail = bench.link.writes().mid(4);
+    QCOMPARE(tail, (QList<QByteArray>{SubmitLine, TextLine, "AT+CMGR=3\r"}));
+}
+
+QTEST_GUILESS_MAIN(TestSendExchange)
+#include "tst_sendexchange.moc"
