@@ -4,6 +4,7 @@
 #include "app/Gateway.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
+#include "ui/SMS.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -77,7 +78,8 @@ void SMSMain::buildMenus() {
     QMenu* service = menuBar()->addMenu(QStringLiteral("Service"));
     service->setObjectName(QStringLiteral("MnuService"));
     MnuCustomer = addItem(service, "MnuCustomer", QStringLiteral("Member Registration"));
-    addItem(service, "MnuTelvora", QStringLiteral("Telvora"));
+    connect(addItem(service, "MnuTelvora", QStringLiteral("Telvora")), &QAction::triggered, this,
+            &SMSMain::MnuTelvora_Click);
     MnuAutoReply = addItem(service, "MnuAutoReply", QStringLiteral("Auto Reply On"));
     MnuAutoReply->setCheckable(true);
     MnuAutoReply->setChecked(true);
@@ -123,6 +125,17 @@ void SMSMain::MnuAutoReply_Click() {
 
 void SMSMain::MnuHelp1_Click() {
     Dialogs::current().info(this, HelpText(App().supportNumber));
+}
+
+void SMSMain::MnuTelvora_Click() {
+    if (!sms_) {
+        sms_ = new SMS(gateway_, this);
+        sms_->setAttribute(Qt::WA_DeleteOnClose);
+        sms_->load();
+    }
+    sms_->showNormal();
+    sms_->raise();
+    sms_->activateWindow();
 }
 
 void SMSMain::showStatus(const QString& text, int pointSize) {

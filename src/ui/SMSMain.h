@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class Gateway;
 class QAction;
 class QLabel;
 class QMenu;
+class SMS;
 
 // The main window: a view of the gateway, and the menus that open every other window.
 class SMSMain : public QMainWindow {
@@ -20,6 +22,7 @@ public:
 
     void MnuAutoReply_Click();
     void MnuHelp1_Click();
+    void MnuTelvora_Click();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,4 +43,5 @@ private:
     QAction* MnuDeviceSetting = nullptr;
     QAction* MnuCustomer = nullptr;
     QAction* MnuAutoReply = nullptr;
+    QPointer<SMS> sms_; // the messaging window while it is open
 };

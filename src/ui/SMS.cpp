@@ -1,0 +1,85 @@
+#include "ui/SMS.h"
+
+#include "accounting/AccountingConnection.h"
+#include "ui/ErrorBox.h"
+#include "ui/FocusHooks.h"
+#include "ui/KeyFilters.h"
+#include "ui/KeyPress.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+// The tabs in strip order, with their captions.
+const char* const TabCaptions[] = {
+    "..::  New  ::..",
+    "..:: Received ::..",
+    "..::  Sent  ::..",
+    "..::  Draft  ::..",
+};
+constexpr int NewTab = 0;
+constexpr Mailbox TabMailboxes[] = {Mailbox::Received, Mailbox::Sent, Mailbox::Drafts};
+
+} // namespace
+
+SMS::SMS(Gateway& gateway, QWidget* parent) : QMainWindow(parent), gateway_(gateway) {
+    setObjectName(QStringLiteral("SMS"));
+    setWindowTitle(QStringLiteral("Telvora"));
+    setWindowFlag(Qt::Window);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    XTab1 = new QTabWidget(this);
+    XTab1->setObjectName(QStringLiteral("XTab1"));
+    XTab1->addTab(buildNewTab(), QString::fromLatin1(TabCaptions[NewTab]));
+    for (std::size_t i = 0; i < std::size(TabMailboxes); ++i)
+        XTab1->addTab(buildMailboxTab(TabMailboxes[i]), QString::fromLatin1(TabCaptions[i + 1]));
+    setCentralWidget(XTab1);
+    buildMenus();
+    wireNewTab();
+    for (const Mailbox box : TabMailboxes)
+        wireMailbox(box);
+    connect(XTab1, &QTabWidget::currentChanged, this, &SMS::XTab1_Click);
+    setFixedSize(660, 500);
+}
+
+void SMS::wireNewTab() {
+    connect(Option1, &QRadioButton::clicked, this, &SMS::Option1_Click);
+    connect(Option2, &QRadioButton::clicked, this, &SMS::Option2_Click);
+    connect(CmdBrowse, &QPushButton::clicked, this, &SMS::CmdBrowse_Click);
+    connect(CmdSend, &QPushButton::clicked, this, &SMS::CmdSend_Click);
+    OnKeyPress(TxtMobile, [this](int& key) { TxtMobile_KeyPress(key); });
+    OnLostFocus(TxtMobile, [this] { TxtMobile_LostFocus(); });
+    InstallQuoteKeyFilter(TxtName);
+}
+
+void SMS::wireMailbox(Mailbox box) {
+    MailboxTab& controls = tab(box);
+    connect(controls.list, &QTreeWidget::itemClicked, this,
+            [this, box](const QTreeWidgetItem* item) { ListView_ItemClick(box, item); });
+    OnKeyPress(controls.search, [this, box](int& key) { TxtSearch_KeyPress(box, key); });
+    const auto action = box == Mailbox::Received ? &SMS::CmdReply_Click
+                        : box == Mailbox::Sent   ? &SMS::CmdReplySent_Click
+                                                 : &SMS::CmdDelete_Click;
+    connect(controls.action, &QPushButton::clicked, this, action);
+    // A double click replies; the draft list has no double-click action.
+    if (box != Mailbox::Drafts)
+        connect(controls.list, &QTreeWidget::itemDoubleClicked, this, action);
+}
+
+void SMS::load() {
+    // The store connection opened at start-up stays: reopening the same SQLite file gains nothing.
+    Guarded(this, [] { OpenAccountingConnection(); });
+    MakeColumn();
+}
+
+void SMS::setMobileNumbers(const QString& numbers) {
+    TxtMobile->setText(numbers);
+}
+
+void SMS::XTab1_Click(int tab) {
+    if (tab > NewTab && tab <= static_cast<int>(std::size(TabMailboxes)))
+        loadMailbox(TabMailboxes[tab - 1]);
+}

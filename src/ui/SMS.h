@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ui/MailboxRows.h"
+
+#include <QMainWindow>
+#include <array>
+
+class Gateway;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The messaging window: composes messages into the Send queue (New tab) and shows the received,
+// sent and draft messages. Every control's object name is its name on the form.
+class SMS : public QMainWindow {
+    Q_OBJECT
+public:
+    // The recipient pickers this window opens.
+    enum class Picker { Members, AgeingLoan, Students, Groups };
+    Q_ENUM(Picker)
+
+    // The gateway's main timer is stopped and restarted around queueing.
+    explicit SMS(Gateway& gateway, QWidget* parent = nullptr);
+
+    // The window's load: a new accounting connection (a failure is shown, the window opens all
+    // the same) and the mailbox columns. The store connection opened at start-up is kept.
+    void load();
+
+    // A picker's comma-joined numbers replace what Mobile No holds (empty empties it).
+    void setMobileNumbers(const QString& numbers);
+
+    // The serial of the mailbox row last clicked, 0 for none.
+    qint32 currentSerial() const { return current_; }
+
+    // New tab.
+    void Option1_Click();
+    void Option2_Click();
+    void TxtMobile_KeyPress(int& KeyAscii);
+    void TxtMobile_LostFocus();
+    void CmdBrowse_Click();
+    void CmdSend_Click();
+
+    // Mailboxes.
+    void XTab1_Click(int tab);
+    void MakeColumn();
+    void LoadReceived();
+    void LoadSend();
+    void LoadDrafts();
+    void ListView_ItemClick(Mailbox box, const QTreeWidgetItem* item);
+    void CmdReply_Click();
+    void CmdReplySent_Click();
+    void CmdDelete_Click();
+    void CmdExport_Click(Mailbox box);
+    void TxtSearch_KeyPress(Mailbox box, int& KeyAscii);
+
+signals:
+    // A picker should open: from the Data menu, or from Browse when no configuration is stored.
+    void pickerWanted(SMS::Picker picker);
+
+private:
+    struct MailboxTab {
+        QTreeWidget* list = nullptr;
+        QPlainTextEdit* text = nullptr;
+        QLineEdit* search = nullptr;
+        QPushButton* action = nullptr;
+    };
+
+    QWidget* buildNewTab();
+    QWidget* buildMailboxTab(Mailbox box);
+    void buildMenus();
+    void wireNewTab();
+    void wireMailbox(Mailbox box);
+    MailboxTab& tab(Mailbox box) { return boxes_[static_cast<std::size_t>(box)]; }
+
+    void loadMailbox(Mailbox box);
+    void replyTo(const QString& mobile, const QString& text);
+    void sendToMany(const QString& mobiles);
+    void sendToOne(const QString& mobile);
+    bool queue(const QStringList& numbers);
+    void finishSend();
+    QMenu* browseMenu() const;
+
+    Gateway& gateway_;
+    qint32 current_ = 0;
+
+    QTabWidget* XTab1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QPushButton* CmdBrowse = nullptr;
+    QLineEdit* TxtMobile = nullptr;
+    QLineEdit* TxtName = nullptr;
+    QPlainTextEdit* TxtMsg = nullptr;
+    QPushButton* CmdSend = nullptr;
+    QMenu* MnuZEK = nullptr;
+    QMenu* MnuSchool = nullptr;
+    std::array<MailboxTab, 3> boxes_;
+};

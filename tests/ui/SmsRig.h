@@ -1,0 +1,73 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "app/Gateway.h"
+#include "modem/SerialLink.h"
+#include "store/Sql.h"
+#include "support/TestStore.h"
+#include "ui/SMS.h"
+
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+// A link that is never open: the windows under test never reach the modem.
+class IdleLink : public SerialLink {
+public:
+    void open(const PortChoice&) override {}
+    void close() override {}
+    bool isOpen() const override { return false; }
+    void write(const QByteArray&) override {}
+    void clearInput() override {}
+};
+
+// A fresh store, a gateway whose timer runs at its start interval, fake message boxes and the
+// messaging window, loaded and shown.
+struct SmsRig {
+    TestStore store;
+    FakeDialogs dialogs;
+    Gateway gateway{std::make_unique<IdleLink>()};
+    std::unique_ptr<SMS> window;
+
+    SmsRig() {
+        gateway.SetTimerInterval(Gateway::StartInterval);
+        window = std::make_unique<SMS>(gateway);
+        window->load();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), 2000));
+    }
+
+    template <typename Control> Control* find(const char* name) const {
+        auto* control = window->findChild<Control*>(QString::fromLatin1(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+
+    void showTab(int index) { find<QTabWidget>("XTab1")->setCurrentIndex(index); }
+
+    void clickRow(const char* listName, int row) {
+        auto* list = find<QTreeWidget>(listName);
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+    }
+
+    // Column values of every Send row in serial order.
+    QList<QVariantList> sendRows(const QString& columns) const {
+        QSqlQuery query = RunQuery(store.db(), QStringLiteral("select ") + columns +
+                                                   QStringLiteral(" from Send order by SN"));
+        QList<QVariantList> rows;
+        while (query.next()) {
+            QVariantList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row.append(query.value(i));
+            rows.append(row);
+        }
+        return rows;
+    }
+};

@@ -1,0 +1,164 @@
+#include "KeyTyping.h"
+#include "SmsRig.h"
+#include "ui/SMSMain.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestSmsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAsTheOperatorSeesIt();
+    void optionsLockAndUnlockMobileNo();
+    void browseOffersTheLoginTypesMenu_data();
+    void browseOffersTheLoginTypesMenu();
+    void browseWithoutConfigurationWantsGroupPicker();
+    void dataMenuItemsWantTheirPickers();
+    void pickersReplaceMobileNo();
+    void failingAccountingConnectionStillOpensWindow();
+    void mainWindowOpensOneMessagingWindow();
+};
+
+void TestSmsWindow::windowAsTheOperatorSeesIt() {
+    SmsRig rig;
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("Telvora"));
+    auto* tabs = rig.find<QTabWidget>("XTab1");
+    QCOMPARE(tabs->tabText(0), QStringLiteral("..::  New  ::.."));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("..:: Received ::.."));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("..::  Sent  ::.."));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("..::  Draft  ::.."));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(rig.find<QRadioButton>("Option1")->isChecked());
+    QVERIFY(!rig.find<QPushButton>("CmdBrowse")->isEnabled());
+    QVERIFY(!rig.find<QLineEdit>("TxtMobile")->isReadOnly());
+    QCOMPARE(rig.window->minimumSize(), rig.window->maximumSize());
+}
+
+void TestSmsWindow::optionsLockAndUnlockMobileNo() {
+    SmsRig rig;
+    auto* mobile = rig.find<QLineEdit>("TxtMobile");
+    auto* browse = rig.find<QPushButton>("CmdBrowse");
+    QTest::mouseClick(rig.find<QRadioButton>("Option2"), Qt::LeftButton);
+    QVERIFY(browse->isEnabled());
+    TypeKeys(mobile, QStringLiteral("98-41"));
+    QCOMPARE(mobile->text(), QString());
+    QTest::mouseClick(rig.find<QRadioButton>("Option1"), Qt::LeftButton);
+    QVERIFY(browse->isEnabled());
+    TypeKeys(mobile, QStringLiteral("98-41"));
+    QCOMPARE(mobile->text(), QStringLiteral("98,41"));
+}
+
+void TestSmsWindow::browseOffersTheLoginTypesMenu_data() {
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("cooperative") << "Zek"
+                                 << "MnuZEK";
+    QTest::newRow("school") << "sms"
+                            << "MnuSchool";
+    QTest::newRow("cable") << "Cable"
+                           << "";
+    QTest::newRow("no accounting database") << "N/A"
+                                            << "";
+}
+
+void TestSmsWindow::browseOffersTheLoginTypesMenu() {
+    QFETCH(QString, login);
+    QFETCH(QString, menu);
+    SmsRig rig;
+    rig.store.setSettings(login, QStringLiteral("acc"), QStringLiteral("Office"));
+    QSignalSpy wanted(rig.window.get(), &SMS::pickerWanted);
+    rig.window->CmdBrowse_Click();
+    QStringList shown;
+    for (const char* name : {"MnuZEK", "MnuSchool", "MnuCable"}) {
+        auto* popup = rig.find<QMenu>(name);
+        if (popup->isVisible())
+            shown.append(QString::fromLatin1(name));
+        popup->close();
+    }
+    QCOMPARE(shown, menu.isEmpty() ? QStringList{} : QStringList{menu});
+    QVERIFY(wanted.isEmpty());
+    QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+void TestSmsWindow::browseWithoutConfigurationWantsGroupPicker() {
+    SmsRig rig;
+    QSignalSpy wanted(rig.window.get(), &SMS::pickerWanted);
+    rig.window->CmdBrowse_Click();
+    QCOMPARE(wanted.size(), 1);
+    QCOMPARE(wanted.first().first().value<SMS::Picker>(), SMS::Picker::Groups);
+}
+
+void TestSmsWindow::dataMenuItemsWantTheirPickers() {
+    SmsRig rig;
+    QSignalSpy wanted(rig.window.get(), &SMS::pickerWanted);
+    for (const char* item :
+         {"MnuMembers", "MnuAgeingLoan", "MnuKeyPerson", "MnuBrowse", "MnuKeyPerson1"})
+        rig.find<QAction>(item)->trigger();
+    QList<SMS::Picker> pickers;
+    for (const QVariantList& signal : wanted)
+        pickers.append(signal.first().value<SMS::Picker>());
+    QCOMPARE(pickers, (QList<SMS::Picker>{SMS::Picker::Members, SMS::Picker::AgeingLoan,
+                                          SMS::Picker::Students}));
+    QVERIFY(rig.find<QMenu>("MnuCable")->actions().isEmpty());
+}
+
+void TestSmsWindow::pickersReplaceMobileNo() {
+    SmsRig rig;
+    auto* mobile = rig.find<QLineEdit>("TxtMobile");
+    mobile->setText(QStringLiteral("9841000001"));
+    rig.window->setMobileNumbers(QStringLiteral("9851000002,9861000003"));
+    QCOMPARE(mobile->text(), QStringLiteral("9851000002,9861000003"));
+    rig.window->setMobileNumbers(QString());
+    QCOMPARE(mobile->text(), QString());
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many.append(QString::number(9841000000LL + i));
+    rig.window->setMobileNumbers(many.join(u','));
+    QCOMPARE(mobile->text(), many.join(u','));
+}
+
+void TestSmsWindow::failingAccountingConnectionStillOpensWindow() {
+    TestStore store;
+    store.setSettings(QStringLiteral("Zek"), store.dataDir() + QStringLiteral("/none.db"),
+                      QStringLiteral("Office"), QStringLiteral("SQLite"));
+    FakeDialogs dialogs;
+    Gateway gateway(std::make_unique<IdleLink>());
+    SMS window(gateway);
+    window.load();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown.first().kind, QStringLiteral("critical"));
+    QVERIFY(dialogs.shown.first().text.startsWith(QStringLiteral("3146: ")));
+    auto* drafts = window.findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+    QCOMPARE(drafts->headerItem()->text(5), QStringLiteral("Status"));
+}
+
+void TestSmsWindow::mainWindowOpensOneMessagingWindow() {
+    TestStore store;
+    FakeDialogs dialogs;
+    Gateway gateway(std::make_unique<IdleLink>());
+    SMSMain main(gateway);
+    main.show();
+    auto* item = main.findChild<QAction*>(QStringLiteral("MnuTelvora"));
+    item->trigger();
+    QPointer<SMS> first = main.findChild<SMS*>();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->isModal());
+    QVERIFY(first->isWindow());
+    first->showMinimized();
+    item->trigger();
+    QCOMPARE(main.findChild<SMS*>(), first.data());
+    QVERIFY(!first->isMinimized());
+    first->close();
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 1000);
+    item->trigger();
+    QVERIFY(main.findChild<SMS*>());
+}
+
+QTEST_MAIN(TestSmsWindow)
+#include "tst_smswindow.moc"
