@@ -1,30 +1,94 @@
 #include "accounting/AccountingConnection.h"
 
+#include "accounting/ConnectionParameters.h"
 #include "accounting/Engine.h"
-#include "app/AppError.h"
 #include "app/AppState.h"
 #include "app/ConfigurationReader.h"
+#include "store/Sql.h"
 
+#include <QFile>
 #include <QSqlError>
 
 namespace {
+
+bool IsOpenWith(const ConnectionParameters& wanted) {
+    if (!QSqlDatabase::contains(AccountingConnectionName))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(AccountingConnectionName, false);
+    return db.isOpen() && ParametersOf(db) == wanted;
+}
+
+QString Describe(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text.isEmpty() ? QStringLiteral("Cannot open the accounting database") : text;
+}
+
+// QSQLITE would quietly create an empty database where the file is missing.
+void RequireFile(const Configuration& config) {
+    if (EngineFor(config) == Engine::SQLite && !QFile::exists(config.StrDatabase))
+        throw AppError(ErrorNumber::Database, QStringLiteral("Could not find file '") +
+                                                  config.StrDatabase + QStringLiteral("'."));
+}
+
+} // namespace
+
+void OpenAccountingConnection() {
+    bool configured = false;
+    try {
+        configured = ReadSettings();
+    } catch (const AppError&) {
+        ReleaseAccountingConnection();
+        throw;
+    }
+    if (!configured) {
+        ReleaseAccountingConnection();
+        return;
+    }
+    ConnectAccounting(App().config);
+}
+
+Dialect ConnectAccounting(const Configuration& config) {
+    const Dialect dialect(EngineFor(config));
+    const ConnectionParameters wanted = ParametersFor(config);
+    if (IsOpenWith(wanted))
+        return dialect;
+    ReleaseAccountingConnection();
+    RequireFile(config);
+    QString failure;
+    {
+        QSqlDatabase db = AddDatabase(wanted, AccountingConnectionName);
+        if (!db.open())
+            failure = Describe(db.lastError());
+    }
+    if (!failure.isEmpty())
+        throw AppError(ErrorNumber::Database, failure);
+    return dialect;
+}
+
+QSqlDatabase AccountingDb() {
+    return QSqlDatabase::database(AccountingConnectionName, false);
+}
 
 void ReleaseAccountingConnection() {
     if (QSqlDatabase::contains(AccountingConnectionName))
         QSqlDatabase::removeDatabase(AccountingConnectionName);
 }
 
-} // namespace
-
-void OpenAccountingConnection() {
-    ReleaseAccountingConnection();
-    if (!ReadSettings())
-        return;
-    QSqlDatabase db = AddAccountingDatabase(App().config, AccountingConnectionName);
-    if (!db.open())
-        throw AppError(ErrorNumber::Database, db.lastError().text());
+QSqlQuery RunAccountingQuery(const QString& sql, const QVariantList& values) {
+    return RunQuery(AccountingDb(), sql, values);
 }
 
-QSqlDatabase AccountingDb() {
-    return QSqlDatabase::database(AccountingConnectionName, false);
+void RunAccountingDefinition(const QString& sql) {
+    QString failure = QStringLiteral("Operation is not allowed when the object is closed");
+    {
+        const QSqlDatabase db = AccountingDb();
+        if (db.isOpen()) {
+            QSqlQuery query(db);
+            failure = query.exec(sql) ? QString() : Describe(query.lastError());
+        }
+    }
+    if (!failure.isEmpty())
+        throw AppError(ErrorNumber::Database, failure);
 }

@@ -2,7 +2,6 @@
 
 #include "app/Configuration.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 // The database engines an accounting database may live in.
@@ -12,5 +11,5 @@ enum class Engine { SqlServer, Access, SQLite, PostgreSQL };
 // (ZEK: SQL Server; the others: an Access file).
 Engine EngineFor(const Configuration& config);
 
-// Adds (does not open) a Qt SQL connection named name for the configuration's database.
-QSqlDatabase AddAccountingDatabase(const Configuration& config, const QString& name);
+// The name Settings.Engine holds for an engine ("SQL Server", "Access", "SQLite", "PostgreSQL").
+QString EngineName(Engine engine);

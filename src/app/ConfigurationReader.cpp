@@ -1,5 +1,6 @@
 #include "app/ConfigurationReader.h"
 
+#include "accounting/Engine.h"
 #include "app/AppState.h"
 #include "app/SecretBox.h"
 #include "store/Sql.h"
@@ -38,6 +39,12 @@ bool ReadSettings() {
         config.LngExam = exam.isNull() ? 0 : exam.toInt();
     }
     config.StrEngine = TextOr(Field(row, "Engine"), QString());
+    // A school or cable office whose books are on a database server names the server too.
+    const Engine engine = EngineFor(config);
+    if (!IsZek(config) && (engine == Engine::PostgreSQL || engine == Engine::SqlServer)) {
+        config.StrServer = TextOr(Field(row, "Server"), QString());
+        config.StrUserName = TextOr(Field(row, "UserName"), QString());
+    }
     return true;
 }
 

@@ -1,0 +1,29 @@
+#include "autoreply/CooperativeReply.h"
+
+#include "accounting/AccountingConnection.h"
+#include "autoreply/Balance.h"
+#include "autoreply/MiniStatement.h"
+
+namespace {
+
+struct CooperativeCommand {
+    const char* word;
+    QString (*build)(const Dialect&, double, const QString&);
+};
+const CooperativeCommand Commands[] = {
+    {"BAL", BalanceReply},
+    {"MST", MiniStatementReply},
+};
+
+} // namespace
+
+QString CooperativeReply(const Configuration& config, const QString& command, double accountCode,
+                         const QString& mobile) {
+    const QString word = command.toUpper();
+    for (const CooperativeCommand& entry : Commands)
+        if (word == QLatin1String(entry.word))
+            return WithAccounting(config, [&](const Dialect& dialect) {
+                return entry.build(dialect, accountCode, mobile);
+            });
+    return {};
+}

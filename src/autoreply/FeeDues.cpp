@@ -1,0 +1,28 @@
+#include "autoreply/FeeDues.h"
+
+#include "accounting/AccountingConnection.h"
+#include "accounting/ReplyStatements.h"
+#include "app/Numbers.h"
+#include "autoreply/ReplyText.h"
+
+FeeTotals ReadFeeTotals(const Dialect& dialect, double studentId) {
+    QSqlQuery row = RunAccountingQuery(FeeTotalsStatement(dialect), {studentId});
+    if (!row.next())
+        return {};
+    FeeTotals totals;
+    totals.bill = StoredNumber(row.value(2)) + StoredNumber(row.value(5));
+    totals.paid = StoredNumber(row.value(3)) + StoredNumber(row.value(4));
+    return totals;
+}
+
+double GetDues(const Dialect& dialect, double studentId) {
+    const FeeTotals totals = ReadFeeTotals(dialect, studentId);
+    return RoundHalfEven2(totals.bill - totals.paid);
+}
+
+QString FunctFeeDues(const Dialect& dialect, double studentId) {
+    const FeeTotals totals = ReadFeeTotals(dialect, studentId);
+    return QStringLiteral("Bill Rs: ") + Money(totals.bill) + Crlf + QStringLiteral("Paid Rs: ") +
+           Money(totals.paid) + Crlf + QStringLiteral("Dues Rs: ") +
+           Money(totals.bill - totals.paid) + Crlf + QStringLiteral("Thanks for your kind coop.");
+}

@@ -1,0 +1,14 @@
+#include "autoreply/FunctAutoReply.h"
+
+#include "app/AppState.h"
+#include "app/ConfigurationReader.h"
+#include "autoreply/CooperativeReply.h"
+#include "autoreply/SchoolReply.h"
+
+QString FunctAutoReply(const QString& command, double number, const QString& mobile) {
+    if (!ReadSettings())
+        return {};
+    const Configuration& config = App().config;
+    return IsZek(config) ? CooperativeReply(config, command, number, mobile)
+                         : SchoolReply(config, command, number);
+}

@@ -1,0 +1,52 @@
+#include "autoreply/SchoolReply.h"
+
+#include "accounting/AccountingConnection.h"
+#include "app/Numbers.h"
+#include "autoreply/FeeDues.h"
+#include "autoreply/ReplyText.h"
+#include "autoreply/ResultDetails.h"
+#include "autoreply/ResultSummary.h"
+
+namespace {
+
+QString FeeDuesReply(const Dialect& dialect, double studentId, qint32) {
+    return FunctFeeDues(dialect, studentId);
+}
+
+struct SchoolCommand {
+    const char* word;
+    bool withheldWhileOwing;
+    QString (*build)(const Dialect&, double studentId, qint32 exam);
+};
+const SchoolCommand Commands[] = {
+    {"FD", false, FeeDuesReply},
+    {"PF", true, FunctResultSummary},
+    {"RD", true, FunctResultDetails},
+};
+
+const SchoolCommand* Find(const QString& command) {
+    const QString word = command.toUpper();
+    for (const SchoolCommand& entry : Commands)
+        if (word == QLatin1String(entry.word))
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+QString WithheldResult() {
+    return QStringLiteral("Result: Withheld") + Crlf + QStringLiteral("Contact A/C Section.");
+}
+
+QString SchoolReply(const Configuration& config, const QString& command, double studentId) {
+    const SchoolCommand* entry = Find(command);
+    if (LoginType(config) != QStringLiteral("SMS") || entry == nullptr)
+        return {};
+    const double id = RoundHalfEven(studentId);
+    return WithAccounting(config, [&](const Dialect& dialect) {
+        const double dues = GetDues(dialect, id);
+        if (entry->withheldWhileOwing && dues > 0)
+            return WithheldResult();
+        return entry->build(dialect, id, config.LngExam);
+    });
+}

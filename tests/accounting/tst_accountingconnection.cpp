@@ -1,0 +1,264 @@
+#include "accounting/AccountingConnection.h"
+#include "accounting/ConnectionParameters.h"
+#include "app/AppError.h"
+#include "app/AppState.h"
+#include "store/Sql.h"
+#include "support/AccountingFixtures.h"
+#include "support/TestStore.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using Books = AccountingFixtures::Books;
+
+class TestAccountingConnection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sqlServerConnectionText_data();
+    void sqlServerConnectionText();
+    void postgresServerNames_data();
+    void postgresServerNames();
+    void openConnectionIsKeptWhileSettingsAreUnchanged_data();
+    void openConnectionIsKeptWhileSettingsAreUnchanged();
+    void withoutSettingsTheConnectionIsReleased();
+    void unreachableSqlServerRaises();
+    void accessWithoutItsDriverRaises();
+
+private:
+    std::unique_ptr<AccountingFixtures> fixtures_;
+};
+
+namespace {
+
+Configuration SqlServerConfig(const QString& server, const QString& password) {
+    Configuration config;
+    config.StrLogin = QStringLiteral("Zek");
+    config.StrServer = server;
+    config.StrDatabase = QStringLiteral("acc");
+    config.StrUserName = QStringLiteral("sa");
+    config.StrPassword = password;
+    return config;
+}
+
+// A listener that takes one connection, reads its first byte and hangs up: enough to see that a
+// SQL Server login reached the network as a TDS pre-login packet, and to make that login fail.
+class HangUpListener {
+public:
+    HangUpListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+        listen(fd_, 4);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HangUpListener() {
+        thread_.join();
+        close(fd_);
+    }
+    int port() const { return port_; }
+    int firstByte() const { return firstByte_; }
+
+private:
+    void serve() {
+        pollfd waiting{fd_, POLLIN, 0};
+        if (poll(&waiting, 1, 5000) <= 0)
+            return;
+        const int client = accept(fd_, nullptr, nullptr);
+        pollfd reading{client, POLLIN, 0};
+        unsigned char byte = 0;
+        if (poll(&reading, 1, 5000) > 0 && recv(client, &byte, 1, 0) == 1)
+            firstByte_ = byte;
+        close(client);
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<int> firstByte_{-1};
+    std::thread thread_;
+};
+
+void WriteSettings(const QString& login, const QString& server, const QString& database,
+                   const QString& engine) {
+    RunStatement(StoreDb(),
+                 QStringLiteral("insert into Settings (Login, Server, [Database], UserName, "
+                                "Password, Office, Exam, Engine) values (?, ?, ?, 'sa', 'pw', "
+                                "'Office', 0, ?)"),
+                 {login, server, database, engine});
+}
+
+void CreateMarker() {
+    RunAccountingDefinition(QStringLiteral("create temp table marker (x int)"));
+}
+
+bool HasMarker() {
+    try {
+        RunAccountingQuery(QStringLiteral("select x from marker"));
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void TestAccountingConnection::initTestCase() {
+    fixtures_ = std::make_unique<AccountingFixtures>();
+    QVERIFY2(fixtures_->ready(), qPrintable(fixtures_->error()));
+}
+
+void TestAccountingConnection::sqlServerConnectionText_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("text");
+    const QString tail = QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+    QTest::newRow("server name")
+        << QStringLiteral("OFFICE-PC") << QStringLiteral("secret")
+        << QStringLiteral("DRIVER={FreeTDS};SERVER={OFFICE-PC};DATABASE={acc};UID={sa};"
+                          "PWD={secret};") +
+               tail;
+    QTest::newRow("named instance")
+        << QStringLiteral("OFFICE-PC\\SQLEXPRESS") << QStringLiteral("secret")
+        << QStringLiteral("DRIVER={FreeTDS};SERVER={OFFICE-PC\\SQLEXPRESS};DATABASE={acc};UID={sa};"
+                          "PWD={secret};") +
+               tail;
+    QTest::newRow("port after a comma")
+        << QStringLiteral("10.0.0.5,1433") << QStringLiteral("secret")
+        << QStringLiteral("DRIVER={FreeTDS};SERVER={10.0.0.5};PORT=1433;DATABASE={acc};UID={sa};"
+                          "PWD={secret};") +
+               tail;
+    QTest::newRow("port after a colon")
+        << QStringLiteral("10.0.0.5:1500") << QStringLiteral("secret")
+        << QStringLiteral("DRIVER={FreeTDS};SERVER={10.0.0.5};PORT=1500;DATABASE={acc};UID={sa};"
+                          "PWD={secret};") +
+               tail;
+    QTest::newRow("a password cannot add attributes")
+        << QStringLiteral("OFFICE-PC") << QStringLiteral("p;DATABASE=x}")
+        << QStringLiteral("DRIVER={FreeTDS};SERVER={OFFICE-PC};DATABASE={acc};UID={sa};"
+                          "PWD={p;DATABASE=x}}};") +
+               tail;
+}
+
+void TestAccountingConnection::sqlServerConnectionText() {
+#ifdef Q_OS_WIN
+    QSKIP("The FreeTDS form is the Linux one");
+#endif
+    QFETCH(QString, server);
+    QFETCH(QString, password);
+    QFETCH(QString, text);
+    const ConnectionParameters parameters = ParametersFor(SqlServerConfig(server, password));
+    QCOMPARE(parameters.driver, QStringLiteral("QODBC"));
+    QCOMPARE(parameters.databaseName, text);
+    QVERIFY(parameters.userName.isEmpty() && parameters.password.isEmpty());
+}
+
+void TestAccountingConnection::postgresServerNames_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("host") << QStringLiteral("books.local") << QStringLiteral("books.local") << -1;
+    QTest::newRow("host and port")
+        << QStringLiteral("books.local:5433") << QStringLiteral("books.local") << 5433;
+    QTest::newRow("socket folder")
+        << QStringLiteral("/run/postgresql") << QStringLiteral("/run/postgresql") << -1;
+    QTest::newRow("socket folder and port")
+        << QStringLiteral("/tmp/pg:5439") << QStringLiteral("/tmp/pg") << 5439;
+}
+
+void TestAccountingConnection::postgresServerNames() {
+    QFETCH(QString, server);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    Configuration config;
+    config.StrLogin = QStringLiteral("Zek");
+    config.StrEngine = QStringLiteral("PostgreSQL");
+    config.StrServer = server;
+    const ConnectionParameters parameters = ParametersFor(config);
+    QCOMPARE(parameters.driver, QStringLiteral("QPSQL"));
+    QCOMPARE(parameters.hostName, host);
+    QCOMPARE(parameters.port, port);
+}
+
+void TestAccountingConnection::openConnectionIsKeptWhileSettingsAreUnchanged_data() {
+    QTest::addColumn<QString>("engine");
+    for (const QString& engine : AccountingFixtures::engines())
+        QTest::newRow(qPrintable(engine)) << engine;
+}
+
+// A temporary table lives as long as its connection: it tells a kept connection from a new one.
+void TestAccountingConnection::openConnectionIsKeptWhileSettingsAreUnchanged() {
+    QFETCH(QString, engine);
+    TestStore store;
+    fixtures_->use(engine, Books::Cooperative, QStringLiteral("Zek"));
+    OpenAccountingConnection();
+    CreateMarker();
+    OpenAccountingConnection();
+    QVERIFY(HasMarker());
+    ConnectAccounting(App().config);
+    QVERIFY(HasMarker());
+
+    fixtures_->use(engine, Books::School, QStringLiteral("SMS"));
+    OpenAccountingConnection();
+    QVERIFY(AccountingDb().isOpen());
+    QVERIFY(!HasMarker());
+    RunAccountingQuery(QStringLiteral("select SID from Details"));
+}
+
+void TestAccountingConnection::withoutSettingsTheConnectionIsReleased() {
+    TestStore store;
+    fixtures_->use(QStringLiteral("SQLite"), Books::Cooperative, QStringLiteral("Zek"));
+    OpenAccountingConnection();
+    QVERIFY(AccountingDb().isOpen());
+    RunStatement(store.db(), QStringLiteral("delete from Settings"));
+    OpenAccountingConnection();
+    QVERIFY(!AccountingDb().isOpen());
+}
+
+// No SQL Server runs here: the login goes through FreeTDS to a listener that hangs up. It must
+// fail quickly as an error, with the connection left closed.
+void TestAccountingConnection::unreachableSqlServerRaises() {
+    TestStore store;
+    HangUpListener listener;
+    WriteSettings(QStringLiteral("zek"),
+                  QStringLiteral("127.0.0.1,") + QString::number(listener.port()),
+                  QStringLiteral("acc"), QString());
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        OpenAccountingConnection();
+        QFAIL("no error");
+    } catch (const AppError& error) {
+        QCOMPARE(error.number(), ErrorNumber::Database);
+    }
+    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(!AccountingDb().isOpen());
+    QCOMPARE(listener.firstByte(), 0x12); // TDS pre-login
+}
+
+void TestAccountingConnection::accessWithoutItsDriverRaises() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has the Access driver");
+#endif
+    TestStore store;
+    WriteSettings(QStringLiteral("SMS"), QString(), QStringLiteral("/nonexistent/school.mdb"),
+                  QString());
+    QVERIFY_THROWS_EXCEPTION(AppError, OpenAccountingConnection());
+    QVERIFY(!AccountingDb().isOpen());
+}
+
+QTEST_GUILESS_MAIN(TestAccountingConnection)
+#include "tst_accountingconnection.moc"
