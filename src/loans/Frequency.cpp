@@ -1,0 +1,47 @@
+#include "loans/Frequency.h"
+
+#include "app/Numbers.h"
+#include "calendar/cdnDate.h"
+#include "loans/LoanErrors.h"
+
+FrequencyKind FrequencyOf(const QString& loanType) {
+    if (loanType == QStringLiteral("Monthly"))
+        return FrequencyKind::Monthly;
+    if (loanType == QStringLiteral("Yearly"))
+        return FrequencyKind::Yearly;
+    return FrequencyKind::Daily;
+}
+
+double TermInYears(FrequencyKind kind, double period, int lPeriod) {
+    switch (kind) {
+    case FrequencyKind::Monthly:
+        return period / 12;
+    case FrequencyKind::Yearly:
+        return period;
+    case FrequencyKind::Daily:
+        break;
+    }
+    return period / lPeriod;
+}
+
+int MonthsBetweenInstalments(FrequencyKind kind, int nop, qint64 account) {
+    switch (kind) {
+    case FrequencyKind::Monthly:
+        return 1;
+    case FrequencyKind::Yearly:
+        if (nop == 0)
+            LoanError::ThrowNopZero(account);
+        return static_cast<int>(RoundHalfEven(12.0 / nop));
+    case FrequencyKind::Daily:
+        break;
+    }
+    return 0;
+}
+
+QString InstalmentDate(const QString& firstDate, FrequencyKind kind, int monthStep, int index) {
+    if (index == 0)
+        return firstDate;
+    if (kind == FrequencyKind::Daily)
+        return cdnDate::AddDays(firstDate, index);
+    return cdnDate::AddMonths(firstDate, index * monthStep);
+}

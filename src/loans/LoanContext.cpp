@@ -1,0 +1,10 @@
+#include "loans/LoanContext.h"
+
+#include "store/Sql.h"
+
+#include <QSqlDatabase>
+
+QSqlQuery LoanContext::run(const QString& sql, const QVariantList& values) {
+    ++statementsRun;
+    return RunQuery(QSqlDatabase::database(connection, false), sql, values);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "accounting/Dialect.h"
+#include "app/AppState.h"
+#include "loans/InterestVouchers.h"
+#include "loans/LoanState.h"
+#include "loans/LoanTermsTable.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <map>
+#include <optional>
+#include <utility>
+
+// What the loan computations work with for one loan report: the accounting connection (by name,
+// so no connection object outlives its removal), its engine's dialect, the loan state the calls
+// read and set, and the look-ups that hold for the whole report. Make one per report.
+struct LoanContext {
+    LoanContext(const Dialect& d, LoanState& s, QString connectionName = AccountingConnectionName)
+        : dialect(d), state(s), connection(std::move(connectionName)) {}
+
+    Dialect dialect;
+    LoanState& state;
+    QString connection;
+
+    qint64 interestAccount = -1; // Acc code of "Interest from Loan A/C"; -1 until looked up
+    std::map<qint32, InterestVoucherYear> interestVouchers; // by financial year, once read
+    std::optional<LoanTermsTable> loanTerms;                // every loan's terms, once read
+    long long statementsRun = 0; // every statement the calls ran, for measurements
+
+    // Runs one statement with its values bound, positioned before its first row.
+    QSqlQuery run(const QString& sql, const QVariantList& values = {});
+};

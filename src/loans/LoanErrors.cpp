@@ -1,0 +1,32 @@
+#include "loans/LoanErrors.h"
+
+#include "app/AppError.h"
+
+namespace LoanError {
+
+void ThrowNopZero(qint64 account) {
+    throw AppError(DivisionByZero,
+                   QStringLiteral("Division by zero: yearly loan account %1 has Nop 0, so its "
+                                  "instalments have no distance")
+                       .arg(account));
+}
+
+void ThrowNeverEnds(qint64 account, const QString& why) {
+    throw AppError(ScheduleNeverEnds,
+                   QStringLiteral("The repayment schedule of loan account %1 never ends: %2")
+                       .arg(account)
+                       .arg(why));
+}
+
+void ThrowOverflow(const QString& column, const QString& value) {
+    throw AppError(Overflow, QStringLiteral("Overflow: %1 is %2").arg(column).arg(value));
+}
+
+void ThrowMissingColumn(const QString& column) {
+    throw AppError(MissingColumn,
+                   QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                  "requested name or ordinal (%1)")
+                       .arg(column));
+}
+
+} // namespace LoanError

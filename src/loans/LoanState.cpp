@@ -1,0 +1,6 @@
+#include "loans/LoanState.h"
+
+LoanState& SharedLoanState() {
+    static LoanState state;
+    return state;
+}
