@@ -56,7 +56,7 @@ int RunWithoutWindow(const CommandLine& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (WantsHeadless(argc, argv)) {
+    if (RunsWithoutWindow(argc, argv)) {
         QCoreApplication app(argc, argv);
         Describe(app);
         return RunWithoutWindow(ParseCommandLine(app.arguments()));

@@ -8,8 +8,9 @@ struct CommandLine {
     QString dataDir;
 };
 
-// Whether --headless was asked for, before any application object exists.
-bool WantsHeadless(int argc, char** argv);
+// Whether the program runs without windows (--headless, or only to print --help or --version),
+// known before any application object exists, so that it needs no display.
+bool RunsWithoutWindow(int argc, char** argv);
 
 // Parses the options; --help and --version print and exit here.
 CommandLine ParseCommandLine(const QStringList& arguments);
