@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "app/Gateway.h"
 #include "app/Headless.h"
+#include "app/LocalSettings.h"
 #include "calendar/cdnDate.h"
 #include "modem/QtSerialLink.h"
 #include "ui/Dialogs.h"
@@ -24,7 +25,9 @@ void Describe(QCoreApplication& app) {
 std::unique_ptr<DataFolderLock> Prepare(const CommandLine& options) {
     App().StrToday = cdnDate::TodayBs(Now().date());
     App().dataDir = ChooseDataFolder(options.dataDir);
-    return std::make_unique<DataFolderLock>(App().dataDir);
+    auto lock = std::make_unique<DataFolderLock>(App().dataDir);
+    ReadLocalSettings(App().dataDir);
+    return lock;
 }
 
 int RunWindow(QApplication& app, const CommandLine& options) {

@@ -2,6 +2,7 @@
 #include "app/AppError.h"
 #include "app/AppState.h"
 #include "app/ConfigurationReader.h"
+#include "app/LocalSettings.h"
 #include "app/SecretBox.h"
 #include "store/Sql.h"
 #include "support/TestStore.h"
@@ -26,13 +27,15 @@ private slots:
     void accountingConnectionWithoutSettingsIsClosed();
     void accountingConnectionOpensSqlite();
     void accountingConnectionToMissingFileRaises();
+    void supportNumberIsASetting();
 };
 
 static void InsertSettings(const QVariantList& values) {
-    RunStatement(StoreDb(),
-                 QStringLiteral("insert into Settings (Login, Server, [Database], UserName, Password, "
-                                "Office, Exam) values (?, ?, ?, ?, ?, ?, ?)"),
-                 values);
+    RunStatement(
+        StoreDb(),
+        QStringLiteral("insert into Settings (Login, Server, [Database], UserName, Password, "
+                       "Office, Exam) values (?, ?, ?, ?, ?, ?, ?)"),
+        values);
 }
 
 void TestConfiguration::emptySettingsReadsNothing() {
@@ -60,15 +63,19 @@ void TestConfiguration::readsTheRowByLoginType_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("office_");
     QTest::addColumn<int>("exam_");
-    QTest::newRow("zek takes server and user") << "Zek" << QVariant(QStringLiteral("Head Office"))
-                                               << QVariant(7) << "srv" << "Head Office" << 0;
-    QTest::newRow("zek in lower case") << "zek" << QVariant() << QVariant(7) << "srv" << "..." << 0;
-    QTest::newRow("school takes the exam") << "SMS" << QVariant(QStringLiteral("School"))
-                                           << QVariant(7) << "before" << "School" << 7;
+    QTest::newRow("zek takes server and user")
+        << "Zek" << QVariant(QStringLiteral("Head Office")) << QVariant(7) << "srv"
+        << "Head Office" << 0;
+    QTest::newRow("zek in lower case") << "zek" << QVariant() << QVariant(7) << "srv"
+                                       << "..." << 0;
+    QTest::newRow("school takes the exam")
+        << "SMS" << QVariant(QStringLiteral("School")) << QVariant(7) << "before"
+        << "School" << 7;
     QTest::newRow("school with null exam") << "SMS" << QVariant() << QVariant() << "before"
                                            << "..." << 0;
     QTest::newRow("cable") << "Cable" << QVariant(QStringLiteral("Cable Co")) << QVariant(2)
-                           << "before" << "Cable Co" << 2;
+                           << "before"
+                           << "Cable Co" << 2;
 }
 
 void TestConfiguration::readsTheRowByLoginType() {
@@ -106,8 +113,13 @@ void TestConfiguration::nullRequiredValueIsAnError() {
     QFETCH(QString, login);
     QFETCH(int, nullColumn);
     TestStore store;
-    QVariantList values{login, QStringLiteral("srv"), QStringLiteral("acc"), QStringLiteral("sa"),
-                        QStringLiteral("pw"), QStringLiteral("Office"), 1};
+    QVariantList values{login,
+                        QStringLiteral("srv"),
+                        QStringLiteral("acc"),
+                        QStringLiteral("sa"),
+                        QStringLiteral("pw"),
+                        QStringLiteral("Office"),
+                        1};
     values[1 + nullColumn] = QVariant();
     InsertSettings(values);
     try {
@@ -126,8 +138,8 @@ void TestConfiguration::portSetting_data() {
     QTest::newRow("port and app") << QVariant(4) << QVariant(QStringLiteral("modem.exe")) << 4
                                   << "modem.exe";
     QTest::newRow("null app is empty") << QVariant(4) << QVariant() << 4 << "";
-    QTest::newRow("null port keeps app") << QVariant() << QVariant(QStringLiteral("x")) << 0
-                                         << "before";
+    QTest::newRow("null port keeps app")
+        << QVariant() << QVariant(QStringLiteral("x")) << 0 << "before";
 }
 
 void TestConfiguration::portSetting() {
@@ -137,7 +149,8 @@ void TestConfiguration::portSetting() {
     QFETCH(QString, modemApp);
     TestStore store;
     App().config.StrModemApp = QStringLiteral("before");
-    RunStatement(store.db(), QStringLiteral("insert into PortSetting (Port, Device, App) values (?, 'GSM', ?)"),
+    RunStatement(store.db(),
+                 QStringLiteral("insert into PortSetting (Port, Device, App) values (?, 'GSM', ?)"),
                  {port, app});
     QCOMPARE(ReadPortSetting(), expected);
     QCOMPARE(App().config.StrModemApp, modemApp);
@@ -160,7 +173,8 @@ void TestConfiguration::passwordIsProtectedAtRest() {
                     QStringLiteral("sa"), stored, QStringLiteral("Office"), 0});
     QVERIFY(ReadSettings());
     QCOMPARE(App().config.StrPassword, secret);
-    const auto keyPermissions = QFile::permissions(store.dataDir() + QStringLiteral("/telvora.key"));
+    const auto keyPermissions =
+        QFile::permissions(store.dataDir() + QStringLiteral("/telvora.key"));
     QVERIFY(!(keyPermissions & (QFile::ReadGroup | QFile::ReadOther)));
     // A store moved without its key cannot be read back as some other password.
     QTemporaryDir elsewhere;
@@ -185,13 +199,15 @@ void TestConfiguration::accountingConnectionOpensSqlite() {
     TestStore store;
     const QString file = store.dataDir() + QStringLiteral("/books.db");
     {
-        QSqlDatabase books = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mk"));
+        QSqlDatabase books =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mk"));
         books.setDatabaseName(file);
         QVERIFY(books.open());
         RunStatement(books, QStringLiteral("create table Ledger (Lcode integer, Name text)"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("mk"));
-    store.setSettings(QStringLiteral("zek"), file, QStringLiteral("Office"), QStringLiteral("SQLite"));
+    store.setSettings(QStringLiteral("zek"), file, QStringLiteral("Office"),
+                      QStringLiteral("SQLite"));
     OpenAccountingConnection();
     QVERIFY(AccountingDb().isOpen());
     QVERIFY(AccountingDb().tables().contains(QStringLiteral("Ledger")));
@@ -203,6 +219,19 @@ void TestConfiguration::accountingConnectionToMissingFileRaises() {
                       QStringLiteral("Office"), QStringLiteral("SQLite"));
     QVERIFY_THROWS_EXCEPTION(AppError, OpenAccountingConnection());
     QVERIFY(!AccountingDb().isOpen());
+}
+
+void TestConfiguration::supportNumberIsASetting() {
+    TestStore store;
+    const QString standard = App().supportNumber;
+    ReadLocalSettings(store.dataDir());
+    QCOMPARE(App().supportNumber, standard);
+    QFile ini(store.dataDir() + "/telvora.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Help]\nSupportNumber=061-555000\n");
+    ini.close();
+    ReadLocalSettings(store.dataDir());
+    QCOMPARE(App().supportNumber, QStringLiteral("061-555000"));
 }
 
 QTEST_GUILESS_MAIN(TestConfiguration)
