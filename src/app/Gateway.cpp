@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ConfigurationReader.h"
 #include "app/ModemApplication.h"
+#include "modem/CallExchange.h"
 #include "store/Sql.h"
 #include "store/StoreSchema.h"
 
@@ -11,6 +12,9 @@
 namespace {
 
 const QString DefaultOffice = QStringLiteral("From: Quorvex");
+const QString ReceivedText = QStringLiteral("1 Message Received.");
+const QString NothingReadText = QStringLiteral("Searching SMS in Range...");
+const QString CallRejectedText = QStringLiteral("Call Rejected.");
 constexpr int SmallFont = 10;
 constexpr int LargeFont = 12;
 
@@ -25,6 +29,9 @@ Gateway::Gateway(std::unique_ptr<SerialLink> link, QObject* parent)
     : QObject(parent), link_(std::move(link)), channel_(*link_), runner_(channel_) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
+    connect(&channel_, &AtChannel::messageAnnounced, this,
+            [this](const QString&, int index) { onAnnounced(index); });
+    connect(&channel_, &AtChannel::ringing, this, &Gateway::onRinging);
 }
 
 Gateway::~Gateway() = default;
@@ -55,7 +62,10 @@ bool Gateway::StartUp(const std::function<void()>& present) {
 }
 
 void Gateway::OpenModemPort(qint32 port) {
+    const bool wasOpen = link_->isOpen();
     link_->open(PortChoice{port, App().config.StrPortName});
+    if (!wasOpen)
+        takeStoredMessages();
 }
 
 void Gateway::SetTimerInterval(int ms) {
@@ -74,7 +84,7 @@ void Gateway::tick() {
     ++LngTick;
     if (pausing())
         return;
-    std::optional<AppError> error = std::exchange(sendError_, std::nullopt);
+    std::optional<AppError> error = std::exchange(modemError_, std::nullopt);
     try {
         reopenPortIfQuiet();
         sendWaitingRows();
@@ -139,7 +149,7 @@ void Gateway::onAttempt(const SendOutcome& outcome) {
     if (outcome.error) {
         // The row stays waiting; the rest of the batch waits for a later tick.
         batch_.clear();
-        sendError_ = outcome.error;
+        modemError_ = outcome.error;
         return;
     }
     ++IntSent;
@@ -173,6 +183,58 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
                   LargeFont);
     }
     LngTick = 0;
+}
+
+// Every announcement counts as modem traffic; the read waits behind whatever the modem is doing.
+void Gateway::onAnnounced(int index) {
+    LngTick = 0;
+    runner_.enqueue(FunctReceiveSMS(
+        index, [this](const ReceivedMessage& message) { intake_.take(message); },
+        [this](const ReceiveOutcome& outcome) { onReceived(outcome, true); }, receiveLimits_));
+}
+
+// The modem rings again every few seconds until the call is hung up: one hang-up is enough.
+void Gateway::onRinging() {
+    LngTick = 0;
+    if (hangingUp_)
+        return;
+    hangingUp_ = true;
+    runner_.enqueue(RejectCall([this](const AtResult& result) {
+        hangingUp_ = false;
+        if (result.kind == AtResult::Kind::LinkLost)
+            return;
+        setStatus(CallRejectedText);
+        LngTick = 0;
+    }));
+}
+
+// What arrived while the port was closed (or the program was not running) was announced to
+// nobody: the storage is listed and taken like announced messages.
+void Gateway::takeStoredMessages() {
+    runner_.enqueue(ListStoredMessages(
+        [this](const ReceivedMessage& message) { intake_.take(message); },
+        [this](const ReceiveOutcome& outcome) { onReceived(outcome, false); }, receiveLimits_));
+}
+
+void Gateway::onReceived(const ReceiveOutcome& outcome, bool announced) {
+    intake_.removed(outcome.taken);
+    if (outcome.error)
+        modemError_ = outcome.error;
+    switch (outcome.kind) {
+    case ReceiveOutcome::Kind::Received:
+        setStatus(ReceivedText);
+        LngTick = 0;
+        break;
+    case ReceiveOutcome::Kind::NothingRead:
+        // An empty storage at the port's opening is no failed read.
+        if (announced) {
+            setStatus(NothingReadText);
+            LngTick = 0;
+        }
+        break;
+    case ReceiveOutcome::Kind::Interrupted:
+        break; // silent, as any error of a receive; the message stays in the modem
+    }
 }
 
 void Gateway::setStatus(const QString& text, int pointSize) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/AppError.h"
+#include "app/InboxIntake.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
+#include "modem/ReceiveExchange.h"
 #include "modem/SendExchange.h"
 #include "modem/SerialLink.h"
 
@@ -14,6 +16,11 @@
 
 // The gateway: start-up, the main timer loop and the modem link. The main window is a view of it
 // and --headless runs it alone; everything either of them shows comes through its signals.
+//
+// Receiving is driven by the modem, not by the timer: an announced message is read, stored,
+// answered and deleted by an exchange queued behind whatever the modem is doing; an incoming
+// call is hung up; and each time the port opens, the messages already in the modem's storage
+// are taken the same way.
 class Gateway : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +42,8 @@ public:
     // One tick of the main timer.
     void tick();
 
-    // Opens the serial link on the configured port; raises on failure.
+    // Opens the serial link on the configured port, then takes the messages waiting in the
+    // modem's storage; raises on failure.
     void OpenModemPort(qint32 port);
 
     // Interval 0 stops the timer; any other value (re)starts it at that interval.
@@ -57,6 +65,7 @@ public:
     // No batch in flight and no exchange running or queued.
     bool modemIdle() const { return !sending() && runner_.idle(); }
     void setSendLimits(const SendLimits& limits) { sendLimits_ = limits; }
+    void setReceiveLimits(const ReceiveLimits& limits) { receiveLimits_ = limits; }
 
     // The tick counters, open to the windows and tests as the main window's fields.
     qint32 LngTick = 0;
@@ -84,15 +93,22 @@ private:
     void onAttempt(const SendOutcome& outcome);
     void refreshCounts();
     void refreshStatus(const std::optional<AppError>& error);
+    void onAnnounced(int index);
+    void onRinging();
+    void takeStoredMessages();
+    void onReceived(const ReceiveOutcome& outcome, bool announced);
 
     std::unique_ptr<SerialLink> link_;
     AtChannel channel_;
     ExchangeRunner runner_;
     SendLimits sendLimits_;
+    ReceiveLimits receiveLimits_;
+    InboxIntake intake_;
+    bool hangingUp_ = false;       // a hang-up is queued or running
     QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
     bool sendingRow_ = false;
-    // A serial or store error of a send that ended after its tick, for the next tick's status.
-    std::optional<AppError> sendError_;
+    // A serial or store error of an exchange that ended after its tick, for the next tick's status.
+    std::optional<AppError> modemError_;
     QTimer Timer1;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");

@@ -63,6 +63,8 @@ void ScriptedLink::behaveLikeModem() {
     for (const char* command :
          {"AT\r", "AT+CMGF=1\r", "AT+CSCS=\"GSM\"\r", "AT+CSMP=17,167,0,241\r", "AT H\r", "ATH\r"})
         on(command).answer("\r\nOK\r\n").fallback();
+    onStart("AT+CMGD=").answer("\r\nOK\r\n").fallback();
+    onStart("AT+CMGL=").answer("\r\nOK\r\n").fallback(); // an empty storage
     onStart("AT+CMGS=").answer("\r\n> ").fallback();
     onEnd("\x1A").answer("\r\n+CMGS: 1\r\n\r\nOK\r\n").fallback();
 }

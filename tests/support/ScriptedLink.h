@@ -61,7 +61,7 @@ public:
     RuleEditor onEnd(const QByteArray& writtenEnd);
 
     // Fallback rules of a modem without echo that confirms every command, gives the prompt to
-    // AT+CMGS and answers every text with +CMGS: <n> and OK.
+    // AT+CMGS, answers every text with +CMGS: <n> and OK, and lists an empty storage.
     void behaveLikeModem();
     // Echoes every write back before its answer, as a modem with echo on.
     void setEcho(bool on) { echo_ = on; }

@@ -1,0 +1,109 @@
+// The time from a message's arrival to its answer being queued: the whole gateway on gsm-sim with
+// no latency on a real pseudo-terminal, on the cooperative's SQLite books.
+//
+// Each iteration injects a request into the simulator, which announces it with +CMTI at once,
+// and runs the event loop until the gateway reports "1 Message Received.": by then the message
+// has been read (preparation, AT+CMGR and its settling time), stored, answered from the books,
+// the answer queued, and the message deleted (three more commands). The answer is queued before
+// the deletion, so the figure is an upper bound of arrival-to-queued. "Time" is wall time (the
+// manual timing of each iteration); the "hello" run needs no books and shows the read alone.
+#include "app/AppState.h"
+#include "app/Gateway.h"
+#include "fixtures/FixtureFiles.h"
+#include "modem/QtSerialLink.h"
+#include "store/Sql.h"
+#include "support/GsmSim.h"
+#include "support/TestStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const QString Received = QStringLiteral("1 Message Received.");
+
+qint64 QueuedReplies() {
+    QSqlQuery query = RunQuery(StoreDb(), QStringLiteral("select count(*) from Send"));
+    return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+// Runs the event loop until the gateway has taken a message, or for two seconds at most.
+bool AwaitReceived(Gateway& gateway) {
+    QEventLoop loop;
+    bool received = false;
+    const auto connection =
+        QObject::connect(&gateway, &Gateway::statusChanged, &loop, [&](const QString& text, int) {
+            received = text == Received;
+            if (received)
+                loop.quit();
+        });
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return received;
+}
+
+// Lets the gateway finish what it is doing (the listing at the port's opening).
+void AwaitIdle(Gateway& gateway) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!gateway.modemIdle() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+}
+
+void Receive(benchmark::State& state, const QString& text, bool answered) {
+    QTemporaryDir books;
+    TestStore store;
+    const QString file = books.filePath(QStringLiteral("coop.db"));
+    WriteCooperativeFile(file);
+    store.setSettings(QStringLiteral("Zek"), file, QStringLiteral("Bench"),
+                      QStringLiteral("SQLite"));
+    GsmSim sim;
+    if (!sim.start() || !sim.setLatency(0, 0)) {
+        state.SkipWithError(qPrintable(sim.errorString()));
+        return;
+    }
+    App().config.StrPortName = sim.linkPath();
+    Gateway gateway(std::make_unique<QtSerialLink>());
+    gateway.OpenModemPort(0);
+    AwaitIdle(gateway);
+    const qint64 before = QueuedReplies();
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (sim.inject(QStringLiteral("+9779841000001"), text) < 0 || !AwaitReceived(gateway)) {
+            state.SkipWithError("a message was not taken");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    }
+    const qint64 expected = answered ? static_cast<qint64>(state.iterations()) : 0;
+    if (QueuedReplies() - before != expected)
+        state.SkipWithError("the answers queued do not match the requests");
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BalanceRequest(benchmark::State& state) {
+    Receive(state, QStringLiteral("BAL 101"), true);
+}
+BENCHMARK(BalanceRequest)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+
+void PlainMessage(benchmark::State& state) {
+    Receive(state, QStringLiteral("hello"), false);
+}
+BENCHMARK(PlainMessage)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

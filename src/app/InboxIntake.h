@@ -1,0 +1,25 @@
+#pragma once
+
+#include "modem/ReceiveExchange.h"
+#include "modem/ReceivedMessage.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// Takes the messages read from the modem into the inbox, each once.
+class InboxIntake {
+public:
+    // Stores the message in Receive and queues the reply it asks for. A reply that cannot be
+    // built (accounting database unreachable, a Null in the books) leaves the stored message
+    // unanswered. A message already stored whose deletion the modem did not confirm is not
+    // stored again. Raises AppError when the message cannot be stored.
+    void take(const ReceivedMessage& message);
+
+    // What the modem did with the messages taken: those it did not delete are remembered, so that
+    // reading them again only deletes them.
+    void removed(const QList<TakenMessage>& taken);
+
+private:
+    QSet<QString> undeleted_;
+};

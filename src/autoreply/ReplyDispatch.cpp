@@ -1,0 +1,95 @@
+#include "autoreply/ReplyDispatch.h"
+
+#include "app/AppState.h"
+#include "app/ConfigurationReader.h"
+#include "app/Numbers.h"
+#include "autoreply/DailyReport.h"
+#include "autoreply/FunctAutoReply.h"
+#include "autoreply/KeyPerson.h"
+
+#include <span>
+
+namespace {
+
+// A command as cut from a message: its word upper-cased, what follows it in the body without
+// blanks, and who sent it.
+struct Request {
+    QString command;
+    QString rest;
+    QString sender;
+};
+
+using Builder = QString (*)(const Request&);
+
+struct CommandRule {
+    QStringView word;
+    Builder build;
+};
+
+struct LoginRules {
+    QStringView login; // upper-cased
+    qsizetype commandLength;
+    std::span<const CommandRule> commands;
+};
+
+// An account code or a student id; 0 or none asks for nothing.
+QString NumberedReply(const Request& request) {
+    const double number = NumericValue(request.rest);
+    return number == 0 ? QString() : FunctAutoReply(request.command, number, request.sender);
+}
+
+QString DailyReportReply(const Request& request) {
+    if (!IsKeyPerson(request.sender))
+        return {};
+    QString date = request.rest.left(10);
+    date.replace(u'.', u'/');
+    return FunctDailyReport(request.command, date, request.sender, request.rest.mid(10));
+}
+
+constexpr CommandRule CooperativeCommands[] = {
+    {u"BAL", NumberedReply},
+    {u"MST", NumberedReply},
+    {u"DTR", DailyReportReply},
+};
+
+constexpr CommandRule SchoolCommands[] = {
+    {u"FD", NumberedReply},
+    {u"PF", NumberedReply},
+    {u"RD", NumberedReply},
+};
+
+constexpr LoginRules Logins[] = {
+    {u"ZEK", 3, CooperativeCommands},
+    {u"SMS", 2, SchoolCommands},
+};
+
+const LoginRules* RulesFor(const QString& login) {
+    for (const LoginRules& rules : Logins)
+        if (rules.login == login)
+            return &rules;
+    return nullptr;
+}
+
+// The body as one line: a command split over lines reads as if typed on one.
+QString OneLine(QString body) {
+    body.remove(u'\r');
+    body.remove(u'\n');
+    return body;
+}
+
+} // namespace
+
+QString ChooseReply(const QString& body, const QString& sender) {
+    if (!ReadSettings())
+        return {};
+    const LoginRules* rules = RulesFor(LoginType(App().config));
+    if (rules == nullptr)
+        return {};
+    const QString text = OneLine(body);
+    const Request request{text.left(rules->commandLength).toUpper(),
+                          WithoutBlanks(text).mid(rules->commandLength), sender};
+    for (const CommandRule& rule : rules->commands)
+        if (rule.word == request.command)
+            return rule.build(request);
+    return {};
+}
