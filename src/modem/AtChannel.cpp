@@ -24,6 +24,7 @@ void AtChannel::run(const AtRequest& request, Reply reply) {
     request_ = request;
     reply_ = std::move(reply);
     lines_.clear();
+    storedText_ = false;
     phase_ = request_.text ? Phase::Prompt : Phase::Answer;
     echo_.expect(request_.command);
     limit_.start(request_.text ? request_.promptLimit : request_.limit);
@@ -41,6 +42,8 @@ void AtChannel::onReceived(const QByteArray& bytes) {
 }
 
 void AtChannel::onLine(const QByteArray& line) {
+    if (storedText_ && !settling_)
+        return onStoredText(line);
     if (busy() && echo_.take(line))
         return;
     if (takeUnsolicited(line) || !busy())
@@ -58,9 +61,18 @@ void AtChannel::onLine(const QByteArray& line) {
     if (const std::optional<FinalResult> result = ParseFinalResult(line))
         return onFinalResult(line, *result);
     lines_.append(line);
+    storedText_ = storedText_ || IsStoredMessageHeader(line);
     // The modem's own answer to a text (+CMGS: <mr>) comes after all the echo there will be.
     if (phase_ == Phase::TextAnswer && line.startsWith('+'))
         echo_.clear();
+}
+
+// A sender may write "RING" or "+CMTI: ..." in a message; a modem holds its own announcements
+// back while it answers, so inside the text they are the sender's words.
+void AtChannel::onStoredText(const QByteArray& line) {
+    if (const std::optional<FinalResult> result = ParseFinalResult(line))
+        return onFinalResult(line, *result);
+    lines_.append(line);
 }
 
 bool AtChannel::takeUnsolicited(const QByteArray& line) {

@@ -44,6 +44,7 @@ private:
 
     void onReceived(const QByteArray& bytes);
     void onLine(const QByteArray& line);
+    void onStoredText(const QByteArray& line);
     bool takeUnsolicited(const QByteArray& line);
     void onFinalResult(const QByteArray& line, const FinalResult& result);
     void onPrompt();
@@ -59,6 +60,8 @@ private:
     AtRequest request_;
     Reply reply_;
     QList<QByteArray> lines_;
+    // Lines after a stored message's header are its text, whatever they say.
+    bool storedText_ = false;
     quint64 generation_ = 0; // tells a late queued failure from the command now running
     // A final result waiting for the line to be quiet (AtRequest::settle).
     std::optional<FinalResult> settling_;

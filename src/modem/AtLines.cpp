@@ -55,6 +55,10 @@ std::optional<Announcement> ParseAnnouncement(QByteArrayView line) {
     return Announcement{QString::fromLatin1(memory), *index};
 }
 
+bool IsStoredMessageHeader(QByteArrayView line) {
+    return line.startsWith("+CMGR:") || line.startsWith("+CMGL:");
+}
+
 bool IsRing(QByteArrayView line) {
     line = line.trimmed();
     return line == "RING" || line.startsWith(CringPrefix);

@@ -26,6 +26,10 @@ struct Announcement {
 };
 std::optional<Announcement> ParseAnnouncement(QByteArrayView line);
 
+// The header of a stored message in a read or list answer (+CMGR: / +CMGL:); the message's own
+// text follows it.
+bool IsStoredMessageHeader(QByteArrayView line);
+
 // An incoming call: RING, or +CRING: <type> when the modem reports the call's type.
 bool IsRing(QByteArrayView line);
 
