@@ -26,3 +26,20 @@ QByteArray ModemText(const QString& text) {
     }
     return out;
 }
+
+QList<QByteArray> ModemMessages(const QString& text) {
+    QByteArray rest = ModemText(text);
+    QList<QByteArray> messages;
+    while (rest.size() > MessageCapacity) {
+        qsizetype cut = rest.lastIndexOf("\r\n", MessageCapacity - 2);
+        qsizetype skip = 2;
+        if (cut < MessageCapacity / 2) {
+            cut = MessageCapacity;
+            skip = 0;
+        }
+        messages.append(rest.left(cut));
+        rest = rest.mid(cut + skip);
+    }
+    messages.append(rest);
+    return messages;
+}

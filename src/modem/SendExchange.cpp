@@ -25,12 +25,17 @@ public:
             steps.append(
                 {prepare, [this, last](const AtResult& r) { return onPreparation(r, last); }});
         }
-        AtRequest submit;
-        submit.command = "AT+CMGS=\"" + number.toLatin1() + '"';
-        submit.limit = limits.result;
-        submit.text = ModemText(text);
-        submit.promptLimit = limits.prompt;
-        steps.append({std::move(submit), [this](const AtResult& r) { return onSubmit(r); }});
+        const QList<QByteArray> messages = ModemMessages(text);
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            const bool last = i + 1 == messages.size();
+            AtRequest submit;
+            submit.command = "AT+CMGS=\"" + number.toLatin1() + '"';
+            submit.limit = limits.result;
+            submit.text = messages.at(i);
+            submit.promptLimit = limits.prompt;
+            steps.append(
+                {std::move(submit), [this, last](const AtResult& r) { return onSubmit(r, last); }});
+        }
         setSteps(std::move(steps));
     }
 
@@ -48,10 +53,14 @@ private:
         return StepVerdict::Next;
     }
 
-    StepVerdict onSubmit(const AtResult& result) {
+    // A row of several messages is sent once the modem has taken them all; a refusal of any
+    // fails it.
+    StepVerdict onSubmit(const AtResult& result, bool last) {
         if (result.kind == AtResult::Kind::LinkLost)
             return interrupted(PortNotOpenError());
-        return conclude(result.ok() ? SendOutcome::Kind::Sent : SendOutcome::Kind::Refused);
+        if (!result.ok())
+            return conclude(SendOutcome::Kind::Refused);
+        return last ? conclude(SendOutcome::Kind::Sent) : StepVerdict::Next;
     }
 
     // Records the outcome in the row, then reports it.

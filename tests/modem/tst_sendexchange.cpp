@@ -88,6 +88,10 @@ private slots:
     void modemText_data();
     void modemText();
     void announcementWaitsForTheSend();
+    void modemMessages_data();
+    void modemMessages();
+    void longTextGoesOutAsSeveralMessages_data();
+    void longTextGoesOutAsSeveralMessages();
 };
 
 void TestSendExchange::outcomes_data() {
@@ -241,6 +245,51 @@ void TestSendExchange::announcementWaitsForTheSend() {
     QCOMPARE(bench.outcome->kind, Kind::Sent);
     const QList<QByteArray> tail = bench.link.writes().mid(4);
     QCOMPARE(tail, (QList<QByteArray>{SubmitLine, TextLine, "AT+CMGR=3\r"}));
+}
+
+void TestSendExchange::modemMessages_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("sizes");
+    const QString line = QString(50, u'x') + QStringLiteral("\r\n"); // 52 characters a line
+    QTest::newRow("fits") << QString(160, u'a') << QList<int>{160};
+    QTest::newRow("one over") << QString(161, u'a') << QList<int>{160, 1};
+    QTest::newRow("cut at a line break") << line.repeated(4) << QList<int>{154, 52};
+    QTest::newRow("no break in the second half")
+        << QString(70, u'a') + QStringLiteral("\r\n") + QString(200, u'b') << QList<int>{160, 112};
+}
+
+void TestSendExchange::modemMessages() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, sizes);
+    QList<int> actual;
+    for (const QByteArray& message : ModemMessages(text))
+        actual.append(static_cast<int>(message.size()));
+    QCOMPARE(actual, sizes);
+}
+
+void TestSendExchange::longTextGoesOutAsSeveralMessages_data() {
+    QTest::addColumn<bool>("secondRefused");
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("both taken") << false << Kind::Sent;
+    QTest::newRow("second refused") << true << Kind::Refused;
+}
+
+void TestSendExchange::longTextGoesOutAsSeveralMessages() {
+    QFETCH(bool, secondRefused);
+    QFETCH(Kind, kind);
+    Bench bench;
+    const QString text = QString(150, u'r') + QStringLiteral("\r\nFrom: Bank");
+    if (secondRefused)
+        bench.link.onEnd("From: Bank\x1A").answer("\r\n+CMS ERROR: 500\r\n");
+    bench.link.behaveLikeModem();
+    bench.runner.enqueue(FunctSendSMS(
+        QStringLiteral("9841000001"), text, bench.sn,
+        [&bench](const SendOutcome& o) { bench.outcome = o; }, FastLimits()));
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.outcome->kind, kind);
+    const QList<QByteArray> writes = bench.link.writes().mid(4);
+    QCOMPARE(writes, (QList<QByteArray>{SubmitLine, QByteArray(150, 'r') + "\x1A", SubmitLine,
+                                        "From: Bank\x1A"}));
 }
 
 QTEST_GUILESS_MAIN(TestSendExchange)
