@@ -1,7 +1,8 @@
 // Queueing one message to many numbers, and opening a mailbox that holds a year of messages.
+#include "QtBenchmarkMain.h"
 #include "app/Gateway.h"
-#include "modem/SerialLink.h"
 #include "store/Sql.h"
+#include "support/IdleLink.h"
 #include "support/TestStore.h"
 #include "ui/FakeDialogs.h"
 #include "ui/MessageQueue.h"
@@ -16,15 +17,6 @@
 #include <memory>
 
 namespace {
-
-class IdleLink : public SerialLink {
-public:
-    void open(const PortChoice&) override {}
-    void close() override {}
-    bool isOpen() const override { return false; }
-    void write(const QByteArray&) override {}
-    void clearInput() override {}
-};
 
 QStringList Numbers(int count) {
     QStringList numbers;
@@ -115,9 +107,5 @@ BENCHMARK(BM_LeaveMailboxOfFiftyThousandRows)->Unit(benchmark::kMillisecond)->It
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

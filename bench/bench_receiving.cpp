@@ -7,18 +7,16 @@
 // the answer queued, and the message deleted (three more commands). The answer is queued before
 // the deletion, so the figure is an upper bound of arrival-to-queued. "Time" is wall time (the
 // manual timing of each iteration); the "hello" run needs no books and shows the read alone.
+#include "QtBenchmarkMain.h"
 #include "app/AppState.h"
 #include "app/Gateway.h"
-#include "fixtures/FixtureFiles.h"
 #include "modem/QtSerialLink.h"
 #include "store/Sql.h"
-#include "support/GsmSim.h"
-#include "support/TestStore.h"
+#include "support/HeadlessOffice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -57,17 +55,14 @@ void AwaitIdle(Gateway& gateway) {
 }
 
 void Receive(benchmark::State& state, const QString& text, bool answered) {
-    QTemporaryDir books;
-    TestStore store;
-    const QString file = books.filePath(QStringLiteral("coop.db"));
-    WriteCooperativeFile(file);
-    store.setSettings(QStringLiteral("Zek"), file, QStringLiteral("Bench"),
-                      QStringLiteral("SQLite"));
-    GsmSim sim;
-    if (!sim.start() || !sim.setLatency(0, 0)) {
-        state.SkipWithError(qPrintable(sim.errorString()));
+    HeadlessOffice office; // its gateway is this program's own, not a separate one
+    if (!office.prepare(QStringLiteral("Zek"), QStringLiteral("Bench"),
+                        HeadlessOffice::Books::Cooperative) ||
+        !office.sim.setLatency(0, 0)) {
+        state.SkipWithError(qPrintable(office.errorString()));
         return;
     }
+    GsmSim& sim = office.sim;
     App().config.StrPortName = sim.linkPath();
     Gateway gateway(std::make_unique<QtSerialLink>());
     gateway.OpenModemPort(0);
@@ -101,9 +96,5 @@ BENCHMARK(PlainMessage)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QCoreApplication>(argc, argv);
 }

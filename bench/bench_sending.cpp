@@ -5,6 +5,7 @@
 // this program's own overhead per message (its thread's CPU time): parsing, the store's update
 // and the event loop. The in-process run on the scripted link shows the same overhead without
 // a line at all.
+#include "QtBenchmarkMain.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
 #include "modem/QtSerialLink.h"
@@ -71,9 +72,5 @@ BENCHMARK(SendThroughScriptedModem)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QCoreApplication>(argc, argv);
 }

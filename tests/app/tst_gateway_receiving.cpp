@@ -1,14 +1,13 @@
 #include "app/AppState.h"
 #include "app/Gateway.h"
-#include "app/Numbers.h"
 #include "app/Pieces.h"
 #include "fixtures/FixtureFiles.h"
 #include "store/Sql.h"
-#include "support/ScriptedLink.h"
-#include "support/TestStore.h"
+#include "support/CooperativeAnswers.h"
+#include "support/ScriptedGateway.h"
+#include "support/StoreRows.h"
 
 #include <QSignalSpy>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,8 +17,6 @@ namespace {
 
 constexpr int WaitMs = 3000;
 const QString Office = QStringLiteral("From: Bank");
-const QString Balance101 =
-    QStringLiteral("Dear Sir/Mam\r\nA/C (101) Balance is Rs.  6300.00 Cr till date: 68/05/01.");
 
 QByteArray AnnouncementLine(int index) {
     return "\r\n+CMTI: \"SM\"," + QByteArray::number(index) + "\r\n";
@@ -35,26 +32,10 @@ QByteArray ReadAnswer(const QByteArray& body, const QByteArray& status = "REC UN
            "\r\n\r\nOK\r\n";
 }
 
-QString Text(const QVariant& value) {
-    if (value.isNull())
-        return QStringLiteral("null");
-    return value.typeId() == QMetaType::Double ? ShortestDecimal(value.toDouble())
-                                               : value.toString();
-}
-
 // Every row of the table, each as its columns joined by "|".
 QStringList Rows(const QString& columns, const QString& table) {
-    QSqlQuery query =
-        RunQuery(StoreDb(), QStringLiteral("select ") + columns + QStringLiteral(" from ") + table +
-                                QStringLiteral(" order by SN"));
-    QStringList rows;
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values.append(Text(query.value(i)));
-        rows.append(values.join(u'|'));
-    }
-    return rows;
+    return RowTexts(QStringLiteral("select ") + columns + QStringLiteral(" from ") + table +
+                    QStringLiteral(" order by SN"));
 }
 
 QStringList Inbox() {
@@ -80,15 +61,10 @@ QString Stored(int sn, const QString& body) {
 }
 
 // A gateway on a scripted modem, with its store, and books to answer from.
-struct Bench {
+struct Bench : ScriptedGateway {
     QTemporaryDir books;
-    TestStore store;
-    Gateway gateway{std::make_unique<ScriptedLink>()};
-    ScriptedLink& link = static_cast<ScriptedLink&>(gateway.link());
 
-    Bench() {
-        App().config.StrOffice = Office;
-        gateway.setSendLimits({60ms, 60ms, 200ms});
+    Bench() : ScriptedGateway(Office) {
         gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms, 20ms});
     }
 

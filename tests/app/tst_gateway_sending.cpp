@@ -1,8 +1,8 @@
 #include "app/AppState.h"
 #include "app/Gateway.h"
 #include "store/Sql.h"
-#include "support/ScriptedLink.h"
-#include "support/TestStore.h"
+#include "support/ScriptedGateway.h"
+#include "support/StoreRows.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -32,40 +32,17 @@ QByteArray SubmitLine(int i) {
     return "AT+CMGS=\"" + Number(i).toLatin1() + "\"\r";
 }
 
-QList<int> Rows(const QString& where) {
-    QSqlQuery query =
-        RunQuery(StoreDb(), QStringLiteral("select SN from Send where ") + where + " order by SN");
-    QList<int> sns;
-    while (query.next())
-        sns.append(query.value(0).toInt());
-    return sns;
-}
-
-QList<int> Range(int from, int to) {
-    QList<int> out;
-    for (int i = from; i <= to; ++i)
-        out.append(i);
-    return out;
-}
-
 // A gateway on a scripted modem, with its store and office signature.
-struct Bench {
-    TestStore store;
-    Gateway gateway{std::make_unique<ScriptedLink>()};
-    ScriptedLink& link = static_cast<ScriptedLink&>(gateway.link());
-
-    Bench() {
-        App().config.StrOffice = Office;
-        gateway.setSendLimits({60ms, 60ms, 200ms});
-    }
+struct Bench : ScriptedGateway {
+    Bench() : ScriptedGateway(Office) {}
 
     // Rows from..to, message i to Number(i) with Body(i).
     void queue(int from, int to) {
         for (int i = from; i <= to; ++i)
             store.insertSend(Number(i), Body(i));
     }
-    QList<int> sent() const { return Rows(QStringLiteral("Send=1")); }
-    QList<int> waiting() const { return Rows(QStringLiteral("Send=0 and Status is null")); }
+    QList<int> sent() const { return SendSerials(QStringLiteral("Send=1")); }
+    QList<int> waiting() const { return SendSerials(QStringLiteral("Send=0 and Status is null")); }
     // The texts given to the modem so far.
     QList<QByteArray> texts() const {
         QList<QByteArray> out;
@@ -152,7 +129,7 @@ void TestGatewaySending::refusedRowIsNeverRetried() {
     bench.queue(1, 3);
     QVERIFY(bench.tick());
     QCOMPARE(bench.sent(), (QList<int>{1, 3}));
-    QCOMPARE(Rows(QStringLiteral("Status='Error' and Send=0")), QList<int>{2});
+    QCOMPARE(SendSerials(QStringLiteral("Status='Error' and Send=0")), QList<int>{2});
     QVERIFY(bench.ticks(20));
     QCOMPARE(bench.link.writes().count(SubmitLine(2)), 1);
 }

@@ -2,6 +2,7 @@
 #include "autoreply/ReplyDispatch.h"
 #include "fixtures/FixtureFiles.h"
 #include "store/Sql.h"
+#include "support/CooperativeAnswers.h"
 #include "support/TestStore.h"
 
 #include <QTemporaryDir>
@@ -13,13 +14,6 @@ const QString Member = QStringLiteral("9841000001");
 const QString Manager = QStringLiteral("9841000010");    // key person, enabled
 const QString Accountant = QStringLiteral("9841000011"); // key person, not enabled
 
-const QString Balance101 =
-    QStringLiteral("Dear Sir/Mam\r\nA/C (101) Balance is Rs.  6300.00 Cr till date: 68/05/01.");
-const QString Statement101 =
-    QStringLiteral("A/C: 101\r\n68.05.01 C 5000.00\r\n68.04.28 D 200.00\r\n68.04.15 C 1000.00");
-const QString Report0501 = QStringLiteral(
-    "Report on: 2068/05/01\r\nDEP:\r\n  Dr: 300.00\r\n  Cr: 5800.00\r\nBNK:\r\n  Dr: 5000.00"
-    "\r\n  Cr: 0.00\r\nCAS:\r\n  Dr: 800.00\r\n  Cr: 300.00");
 const QString Report0503 =
     QStringLiteral("Report on: 2068/05/03\r\nCAS:\r\n  Dr: 150.00\r\n  Cr: 0.00");
 const QString Dues1 = QStringLiteral(

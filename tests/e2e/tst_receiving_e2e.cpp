@@ -1,12 +1,8 @@
-#include "app/Numbers.h"
-#include "fixtures/FixtureFiles.h"
 #include "store/Sql.h"
-#include "support/GsmSim.h"
-#include "support/TestStore.h"
+#include "support/CooperativeAnswers.h"
+#include "support/HeadlessOffice.h"
+#include "support/StoreRows.h"
 
-#include <QProcess>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -15,42 +11,16 @@ constexpr int WaitMs = 8000;
 const QString Office = QStringLiteral("Test Office");
 const QString Stamp = QStringLiteral("at=12/03/15,10:20:30+23");
 const QString Member = QStringLiteral("9841000001");
-const QString Balance101 =
-    QStringLiteral("Dear Sir/Mam\r\nA/C (101) Balance is Rs.  6300.00 Cr till date: 68/05/01.");
-const QString Statement101 =
-    QStringLiteral("A/C: 101\r\n68.05.01 C 5000.00\r\n68.04.28 D 200.00\r\n68.04.15 C 1000.00");
-const QString Report0501 = QStringLiteral(
-    "Report on: 2068/05/01\r\nDEP:\r\n  Dr: 300.00\r\n  Cr: 5800.00\r\nBNK:\r\n  Dr: 5000.00"
-    "\r\n  Cr: 0.00\r\nCAS:\r\n  Dr: 800.00\r\n  Cr: 300.00");
-
-QString Text(const QVariant& value) {
-    if (value.isNull())
-        return QStringLiteral("null");
-    return value.typeId() == QMetaType::Double ? ShortestDecimal(value.toDouble())
-                                               : value.toString();
-}
-
-QStringList Rows(const QString& sql) {
-    QSqlQuery query = RunQuery(StoreDb(), sql);
-    QStringList rows;
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values.append(Text(query.value(i)));
-        rows.append(values.join(u'|'));
-    }
-    return rows;
-}
 
 // The inbox: Mobile|Msg|Date|Time|Name|SendID.
 QStringList Inbox() {
-    return Rows(
+    return RowTexts(
         QStringLiteral("select Mobile,Msg,[Date],[Time],[Name],SendID from Receive order by SN"));
 }
 
 // The replies queued: Mobile|Msg|Name|ReceiveID.
 QStringList Replies() {
-    return Rows(QStringLiteral("select Mobile,Msg,[Name],ReceiveID from Send order by SN"));
+    return RowTexts(QStringLiteral("select Mobile,Msg,[Name],ReceiveID from Send order by SN"));
 }
 
 // What the modem sent: number|text.
@@ -61,68 +31,31 @@ QStringList Sent(const GsmSim& sim) {
     return out;
 }
 
-// An office on the cooperative's books (or the school's): a data folder whose modem is a
-// gsm-sim, and telvora --headless running on it as a separate process.
-class OfficeRig {
-public:
-    explicit OfficeRig(const QStringList& simArguments = {}) : sim(simArguments) {}
-    ~OfficeRig() {
-        gateway.terminate();
-        if (!gateway.waitForFinished(3000))
-            gateway.kill();
-    }
+// An office on the cooperative's books (or the school's, under the login "SMS") with two key
+// persons, the gateway started only once its first listing of the modem is over.
+struct OfficeRig : HeadlessOffice {
+    using HeadlessOffice::HeadlessOffice;
 
     bool prepare(const QString& login = QStringLiteral("Zek"), const QString& office = Office) {
         const bool school = login == QStringLiteral("SMS");
-        books = dir.filePath(school ? QStringLiteral("school.db") : QStringLiteral("coop.db"));
-        if (school)
-            WriteSchoolFile(books);
-        else
-            WriteCooperativeFile(books);
-        store.setSettings(login, books, office, QStringLiteral("SQLite"));
-        RunStatement(StoreDb(), QStringLiteral("update Settings set Exam=2"));
+        const bool prepared =
+            HeadlessOffice::prepare(login, office, school ? Books::School : Books::Cooperative);
         RunStatement(StoreDb(),
                      QStringLiteral("insert into KeyPerson (SN, [Name], Post, Mobile, Used) "
                                     "values (1, 'Shyam', 'Manager', '9841000010', 1), "
                                     "(2, 'Laxmi', 'Accountant', '9841000011', 0)"));
-        if (!sim.start())
-            return false;
-        store.setPort(1, sim.linkPath());
-        return true;
+        return prepared;
     }
-    bool startGateway() {
-        gateway.setProgram(QStringLiteral(TELVORA_BIN));
-        gateway.setArguments(
-            {QStringLiteral("--headless"), QStringLiteral("--data-dir"), store.dataDir()});
-        gateway.setProcessChannelMode(QProcess::MergedChannels);
-        gateway.start();
-        return gateway.waitForStarted(3000) && ready();
-    }
+    bool startGateway() { return HeadlessOffice::startGateway() && ready(); }
     // The port is open and the first listing is over.
     bool ready() {
         return QTest::qWaitFor(
             [this] { return sim.transcript().contains(QStringLiteral("AT+CMGL")) && modemEmpty(); },
             WaitMs);
     }
-    QString output() {
-        seen += QString::fromLocal8Bit(gateway.readAll());
-        return seen;
-    }
-    // Nothing left in the modem's storage: every message was taken and deleted.
-    bool modemEmpty() {
-        const GsmSim::Reply reply = sim.control(QStringLiteral("store"));
-        return reply.ok && reply.text == QStringLiteral("[]");
-    }
     int inject(const QString& sender, const QString& text, QStringList options = {}) {
         return sim.inject(sender, text, options << Stamp);
     }
-
-    QTemporaryDir dir;
-    QString books;
-    TestStore store;
-    GsmSim sim;
-    QProcess gateway;
-    QString seen;
 };
 
 QString Stored(const QString& body, const QString& sender = Member) {

@@ -1,8 +1,6 @@
-#include "store/Sql.h"
-#include "support/GsmSim.h"
-#include "support/TestStore.h"
+#include "support/HeadlessOffice.h"
+#include "support/StoreRows.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -17,58 +15,13 @@ QString Body(int i) {
     return QStringLiteral("Balance of account %1 is Rs 1000.00").arg(i);
 }
 
-QList<int> Rows(const QString& where) {
-    QSqlQuery query =
-        RunQuery(StoreDb(), QStringLiteral("select SN from Send where ") + where + " order by SN");
-    QList<int> sns;
-    while (query.next())
-        sns.append(query.value(0).toInt());
-    return sns;
-}
-
-QList<int> Range(int from, int to) {
-    QList<int> out;
-    for (int i = from; i <= to; ++i)
-        out.append(i);
-    return out;
-}
-
-// An office: a data folder whose modem is a gsm-sim, and telvora --headless running on it.
-class Office_ {
-public:
-    bool prepare() {
-        if (!sim.start())
-            return false;
-        store.setSettings(QStringLiteral("N/A"), QStringLiteral(""), Office);
-        store.setPort(1, sim.linkPath());
-        return true;
-    }
+// An office on no books, its modem a gsm-sim, with messages to queue.
+struct SendingOffice : HeadlessOffice {
+    bool prepare() { return HeadlessOffice::prepare(QStringLiteral("N/A"), Office); }
     void queue(int from, int to) {
         for (int i = from; i <= to; ++i)
             store.insertSend(Number(i), Body(i));
     }
-    bool startGateway() {
-        gateway.setProgram(QStringLiteral(TELVORA_BIN));
-        gateway.setArguments(
-            {QStringLiteral("--headless"), QStringLiteral("--data-dir"), store.dataDir()});
-        gateway.setProcessChannelMode(QProcess::MergedChannels);
-        gateway.start();
-        return gateway.waitForStarted(3000);
-    }
-    QString output() {
-        seen += QString::fromLocal8Bit(gateway.readAll());
-        return seen;
-    }
-    ~Office_() {
-        gateway.terminate();
-        if (!gateway.waitForFinished(3000))
-            gateway.kill();
-    }
-
-    TestStore store;
-    GsmSim sim;
-    QProcess gateway;
-    QString seen;
 };
 
 } // namespace
@@ -84,11 +37,11 @@ private slots:
 
 // Seven waiting rows: the first tick hands five to the modem, the rest wait for the pause.
 void TestSendingE2e::batchGoesOutWithTheSignature() {
-    Office_ office;
+    SendingOffice office;
     QVERIFY2(office.prepare(), qPrintable(office.sim.errorString()));
     office.queue(1, 7);
     QVERIFY(office.startGateway());
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(QStringLiteral("Send=1")), Range(1, 5), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(SendSerials(QStringLiteral("Send=1")), Range(1, 5), 10000);
     QList<QPair<QString, QString>> sent;
     for (const GsmSim::Sent& message : office.sim.sentLog())
         sent.append({message.number, message.text});
@@ -99,39 +52,39 @@ void TestSendingE2e::batchGoesOutWithTheSignature() {
     QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral("1 Message sent to user.")),
                              2000);
     QTest::qWait(1000);
-    QCOMPARE(Rows(QStringLiteral("Send=0 and Status is null")), Range(6, 7));
+    QCOMPARE(SendSerials(QStringLiteral("Send=0 and Status is null")), Range(6, 7));
 }
 
 void TestSendingE2e::refusedMessageIsMarkedError() {
-    Office_ office;
+    SendingOffice office;
     QVERIFY2(office.prepare(), qPrintable(office.sim.errorString()));
     QVERIFY(office.sim.fault(QStringLiteral("send-error 1 500")));
     office.queue(1, 3);
     QVERIFY(office.startGateway());
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(QStringLiteral("Send=1")), Range(2, 3), 10000);
-    QCOMPARE(Rows(QStringLiteral("Status='Error'")), QList<int>{1});
+    QTRY_COMPARE_WITH_TIMEOUT(SendSerials(QStringLiteral("Send=1")), Range(2, 3), 10000);
+    QCOMPARE(SendSerials(QStringLiteral("Status='Error'")), QList<int>{1});
     QVERIFY(office.output().contains(QStringLiteral("Error occured in sending SMS.")));
     QTest::qWait(1000); // a refused row is not tried again
     QStringList numbers;
     for (const GsmSim::Sent& message : office.sim.sentLog())
         numbers.append(message.number);
     QCOMPARE(numbers, (QStringList{Number(2), Number(3)}));
-    QCOMPARE(Rows(QStringLiteral("Status='Error'")), QList<int>{1});
+    QCOMPARE(SendSerials(QStringLiteral("Status='Error'")), QList<int>{1});
 }
 
 // The line goes away while the gateway runs: queued rows wait, and go out once it is back and
 // the gateway has reopened the port.
 void TestSendingE2e::rowsWaitWhileThePortIsGone() {
-    Office_ office;
+    SendingOffice office;
     QVERIFY2(office.prepare(), qPrintable(office.sim.errorString()));
     QVERIFY(office.startGateway());
     QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral("Connection Ready.")), 5000);
     QVERIFY(office.sim.unplug());
     office.queue(1, 2);
     QTest::qWait(2000);
-    QCOMPARE(Rows(QStringLiteral("Send=0 and Status is null")), Range(1, 2));
+    QCOMPARE(SendSerials(QStringLiteral("Send=0 and Status is null")), Range(1, 2));
     QVERIFY(office.sim.plug());
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(QStringLiteral("Send=1")), Range(1, 2), 25000);
+    QTRY_COMPARE_WITH_TIMEOUT(SendSerials(QStringLiteral("Send=1")), Range(1, 2), 25000);
 }
 
 QTEST_GUILESS_MAIN(TestSendingE2e)

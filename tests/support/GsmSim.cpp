@@ -1,5 +1,7 @@
 #include "support/GsmSim.h"
 
+#include "gsm-sim/Escapes.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,31 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The sent log's text field, with its escapes (\\ \n \r \t) resolved.
-QString Unescaped(const QString& field) {
-    QString out;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field.at(i) != QLatin1Char('\\') || i + 1 == field.size()) {
-            out += field.at(i);
-            continue;
-        }
-        switch (field.at(++i).unicode()) {
-        case u'n':
-            out += QLatin1Char('\n');
-            break;
-        case u'r':
-            out += QLatin1Char('\r');
-            break;
-        case u't':
-            out += QLatin1Char('\t');
-            break;
-        default:
-            out += field.at(i);
-        }
-    }
-    return out;
-}
 
 int Remaining(const QDeadlineTimer& deadline) {
     return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
@@ -199,7 +176,7 @@ QList<GsmSim::Sent> GsmSim::sentLog() const {
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() == 3) {
             out << Sent{QDateTime::fromString(fields.at(0), Qt::ISODateWithMs), fields.at(1),
-                        Unescaped(fields.at(2))};
+                        Unescape(fields.at(2)).value_or(fields.at(2))};
         }
     }
     return out;
@@ -211,27 +188,6 @@ QString GsmSim::transcript() const {
 }
 
 QString GsmSim::quote(const QString& text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'"':
-            out += QStringLiteral("\\\"");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + QLatin1Char('"');
+    return QLatin1Char('"') + EscapeText(text).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+           QLatin1Char('"');
 }

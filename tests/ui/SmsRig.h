@@ -2,8 +2,8 @@
 
 #include "FakeDialogs.h"
 #include "app/Gateway.h"
-#include "modem/SerialLink.h"
 #include "store/Sql.h"
+#include "support/IdleLink.h"
 #include "support/TestStore.h"
 #include "ui/SMS.h"
 
@@ -12,16 +12,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
-
-// A link that is never open: the windows under test never reach the modem.
-class IdleLink : public SerialLink {
-public:
-    void open(const PortChoice&) override {}
-    void close() override {}
-    bool isOpen() const override { return false; }
-    void write(const QByteArray&) override {}
-    void clearInput() override {}
-};
 
 // A fresh store, a gateway whose timer runs at its start interval, fake message boxes and the
 // messaging window, loaded and shown.

@@ -1,0 +1,13 @@
+#include "support/ScriptedGateway.h"
+
+#include "app/AppState.h"
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+ScriptedGateway::ScriptedGateway(const QString& office)
+    : gateway(std::make_unique<ScriptedLink>()), link(static_cast<ScriptedLink&>(gateway.link())) {
+    App().config.StrOffice = office;
+    gateway.setSendLimits({60ms, 60ms, 200ms});
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/Gateway.h"
+#include "support/ScriptedLink.h"
+#include "support/TestStore.h"
+
+#include <QString>
+
+// A gateway on a scripted modem, with a fresh store, the office's signature and short waits
+// for the modem's answers while sending (60 ms a preparation command, 60 ms the prompt, 200 ms
+// the result).
+struct ScriptedGateway {
+    explicit ScriptedGateway(const QString& office);
+
+    TestStore store;
+    Gateway gateway;
+    ScriptedLink& link;
+};
