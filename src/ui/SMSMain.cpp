@@ -7,6 +7,8 @@
 #include "ui/SMS.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -145,6 +147,12 @@ void SMSMain::showStatus(const QString& text, int pointSize) {
         font.setPointSize(pointSize);
         LblMessage->setFont(font);
     }
+}
+
+// The main window is the program: closing it ends everything, whichever windows are open.
+void SMSMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
 }
 
 void SMSMain::mousePressEvent(QMouseEvent* event) {

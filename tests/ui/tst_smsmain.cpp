@@ -50,6 +50,7 @@ private slots:
     void autoReplySwitch();
     void helpText();
     void labelsFollowTheGateway();
+    void closingEndsTheProgramWithEveryWindow();
 };
 
 void TestSMSMain::menusInTheirOrder() {
@@ -162,6 +163,17 @@ void TestSMSMain::labelsFollowTheGateway() {
     QCOMPARE(rig.label("LblOutbox"), QStringLiteral("Outbox (0)"));
     QCOMPARE(rig.label("LblTime"), QStringLiteral("09:08:07"));
     QCOMPARE(rig.label("LblMessage"), QStringLiteral("Searching SMS in Range..."));
+}
+
+void TestSMSMain::closingEndsTheProgramWithEveryWindow() {
+    Rig rig;
+    rig.window.show();
+    rig.item("MnuTelvora")->trigger();
+    QWidget* sms = rig.window.findChild<QWidget*>("SMS");
+    QVERIFY(sms && sms->isVisible());
+    QTimer::singleShot(0, &rig.window, &QWidget::close);
+    QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 0);
 }
 
 QTEST_MAIN(TestSMSMain)
