@@ -6,13 +6,20 @@
 AtChannel::AtChannel(SerialLink& link, QObject* parent) : QObject(parent), link_(link) {
     limit_.setSingleShot(true);
     settle_.setSingleShot(true);
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(QuietAfterSilence);
     limit_.setTimerType(Qt::PreciseTimer);
     settle_.setTimerType(Qt::PreciseTimer);
     connect(&limit_, &QTimer::timeout, this, &AtChannel::onLimit);
     connect(&settle_, &QTimer::timeout, this, [this] { finish(settling_->kind, settling_->code); });
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        if (phase_ == Phase::Quieting)
+            start();
+    });
     connect(&link_, &SerialLink::received, this, &AtChannel::onReceived);
     connect(&link_, &SerialLink::lost, this, [this] {
         splitter_.clearPartial();
+        quiet_.stop();
         if (busy())
             finish(AtResult::Kind::LinkLost);
     });
@@ -25,6 +32,14 @@ void AtChannel::run(const AtRequest& request, Reply reply) {
     reply_ = std::move(reply);
     lines_.clear();
     storedText_ = false;
+    if (quiet_.isActive()) {
+        phase_ = Phase::Quieting;
+        return;
+    }
+    start();
+}
+
+void AtChannel::start() {
     phase_ = request_.text ? Phase::Prompt : Phase::Answer;
     echo_.expect(request_.command);
     limit_.start(request_.text ? request_.promptLimit : request_.limit);
@@ -46,7 +61,15 @@ void AtChannel::onLine(const QByteArray& line) {
         return onStoredText(line);
     if (busy() && echo_.take(line))
         return;
-    if (takeUnsolicited(line) || !busy())
+    if (takeUnsolicited(line))
+        return;
+    if (quiet_.isActive()) {
+        // A late answer: wait for the line to be quiet again.
+        if (quietSince_.elapsed() < LongestQuieting.count())
+            quiet_.start();
+        return;
+    }
+    if (!busy())
         return;
     if (phase_ == Phase::Prompt && IsPrompt(line))
         return onPrompt();
@@ -119,6 +142,10 @@ void AtChannel::onLimit() {
 }
 
 void AtChannel::finish(AtResult::Kind kind, int code) {
+    if (kind == AtResult::Kind::Timeout || kind == AtResult::Kind::NoPrompt) {
+        quiet_.start();
+        quietSince_.start();
+    }
     AtResult result{kind, code, std::move(lines_)};
     phase_ = Phase::Idle;
     lines_.clear();

@@ -5,8 +5,10 @@
 #include "modem/EchoFilter.h"
 #include "modem/SerialLink.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -16,6 +18,10 @@
 // Every line is looked at whatever runs: the echo of what was written is dropped, announcements
 // (+CMTI) and calls (RING) are taken out and signalled, final results count only as whole lines.
 // The modem's input is never cleared, so no announcement is lost between commands.
+inline constexpr std::chrono::milliseconds QuietAfterSilence{500};
+// A line that never falls quiet (noise) delays the next command no longer than this.
+inline constexpr std::chrono::milliseconds LongestQuieting{5000};
+
 class AtChannel : public QObject {
     Q_OBJECT
 public:
@@ -37,11 +43,13 @@ signals:
 private:
     enum class Phase {
         Idle,
+        Quieting,   // the command waits for a late answer to a timed-out one to pass
         Answer,     // waiting for the command's final result
         Prompt,     // waiting for "> "
         TextAnswer, // the text is written; waiting for the final result
     };
 
+    void start();
     void onReceived(const QByteArray& bytes);
     void onLine(const QByteArray& line);
     void onStoredText(const QByteArray& line);
@@ -68,4 +76,8 @@ private:
     QByteArray settlingLine_;
     QTimer limit_;
     QTimer settle_;
+    // After a command went unanswered its answer may still come; the next command is written only
+    // once the line has been quiet this long, so a late answer is never taken for its own.
+    QTimer quiet_;
+    QElapsedTimer quietSince_;
 };

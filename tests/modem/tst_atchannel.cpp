@@ -72,6 +72,7 @@ private slots:
     void lostLink();
     void settleKeepsBodyLines();
     void unsolicitedWordsInAMessageAreText();
+    void lateAnswerIsNotTheNextCommands();
 };
 
 void TestAtChannel::finalResults_data() {
@@ -376,6 +377,20 @@ void TestAtChannel::unsolicitedWordsInAMessageAreText() {
     QCOMPARE(ringing.count(), 0);
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.at(0), (QVariantList{QStringLiteral("SM"), 4}));
+}
+
+// A command that timed out may still be answered; that answer must not end the next command.
+void TestAtChannel::lateAnswerIsNotTheNextCommands() {
+    Bench bench;
+    bench.link.on("AT+CMGF=1\r").answer("\r\nERROR\r\n");
+    bench.run(Command("AT", 50ms));
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.result->kind, Kind::Timeout);
+    bench.result.reset();
+    bench.link.inject("\r\nOK\r\n", 100); // the late answer to AT
+    bench.run(Command("AT+CMGF=1", 2000ms));
+    QVERIFY(bench.finished(3000));
+    QCOMPARE(bench.result->kind, Kind::Error);
 }
 
 QTEST_GUILESS_MAIN(TestAtChannel)
