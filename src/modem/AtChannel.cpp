@@ -59,6 +59,8 @@ void AtChannel::onReceived(const QByteArray& bytes) {
 void AtChannel::onLine(const QByteArray& line) {
     if (storedText_ && !settling_)
         return onStoredText(line);
+    if (line.isEmpty())
+        return; // framing, outside a message's text
     if (busy() && echo_.take(line))
         return;
     if (takeUnsolicited(line))

@@ -71,12 +71,16 @@ bool IsPrompt(QByteArrayView partialLine) {
 QList<QByteArray> LineSplitter::feed(QByteArrayView bytes) {
     QList<QByteArray> lines;
     for (const char c : bytes) {
+        const bool completesCrLf = c == '\n' && afterCr_;
+        afterCr_ = c == '\r';
+        if (completesCrLf)
+            continue;
         if (c != '\r' && c != '\n') {
             partial_ += c;
-        } else if (!partial_.isEmpty()) {
-            lines.append(partial_);
-            partial_.clear();
+            continue;
         }
+        lines.append(partial_);
+        partial_.clear();
     }
     return lines;
 }

@@ -36,8 +36,9 @@ bool IsRing(QByteArrayView line);
 // The text-entry prompt as a line in progress: "> " or a bare ">".
 bool IsPrompt(QByteArrayView partialLine);
 
-// Cuts the bytes from the modem into lines at CR and LF; empty lines are dropped. What follows the
-// last line break waits in partial() for the rest of its line.
+// Cuts the bytes from the modem into lines at CR LF, CR or LF (CR LF is one break). Two breaks in a
+// row give an empty line, which matters only inside a message's text. What follows the last line
+// break waits in partial() for the rest of its line.
 class LineSplitter {
 public:
     QList<QByteArray> feed(QByteArrayView bytes);
@@ -46,4 +47,5 @@ public:
 
 private:
     QByteArray partial_;
+    bool afterCr_ = false;
 };

@@ -149,6 +149,8 @@ void TestReceivingE2e::textsAreStoredAsSent_data() {
     QTest::newRow("apostrophe") << "It's me, call back";
     QTest::newRow("two lines") << "two\r\nlines";
     QTest::newRow("a line that reads OK") << "BOOK NOW\r\nOK";
+    QTest::newRow("a blank line") << "Dear all,\r\n\r\nsee you";
+    QTest::newRow("a line that reads RING") << "phone me\r\nRING";
 }
 
 void TestReceivingE2e::textsAreStoredAsSent() {

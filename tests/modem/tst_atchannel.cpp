@@ -358,13 +358,13 @@ void TestAtChannel::settleKeepsBodyLines() {
     QCOMPARE(bench.result->lines, (QList<QByteArray>{header, "OK"}));
 }
 
-// Lines of a stored message that read like announcements are the sender's text; a real
-// announcement after the final result is still one.
+// Lines of a stored message that read like announcements are the sender's text, and so are its
+// blank lines; a real announcement after the final result is still one.
 void TestAtChannel::unsolicitedWordsInAMessageAreText() {
     const QByteArray header = "+CMGL: 2,\"REC READ\",\"9841000001\",,\"12/03/15,10:20:30+23\"";
     Bench bench;
     bench.link.on("AT+CMGL=\"ALL\"\r")
-        .answer("\r\n" + header + "\r\nRING\r\n+CMTI: \"SM\",9\r\nbye\r\n\r\nOK\r\n");
+        .answer("\r\n" + header + "\r\nRING\r\n+CMTI: \"SM\",9\r\n\r\nbye\r\n\r\nOK\r\n");
     QSignalSpy announced(&bench.channel, &AtChannel::messageAnnounced);
     QSignalSpy ringing(&bench.channel, &AtChannel::ringing);
     AtRequest list = Command("AT+CMGL=\"ALL\"");
@@ -373,7 +373,8 @@ void TestAtChannel::unsolicitedWordsInAMessageAreText() {
     bench.link.inject("\r\n+CMTI: \"SM\",4\r\n", 20);
     QVERIFY(bench.finished());
     QCOMPARE(bench.result->kind, Kind::Ok);
-    QCOMPARE(bench.result->lines, (QList<QByteArray>{header, "RING", "+CMTI: \"SM\",9", "bye"}));
+    QCOMPARE(bench.result->lines,
+             (QList<QByteArray>{header, "RING", "+CMTI: \"SM\",9", "", "bye", ""}));
     QCOMPARE(ringing.count(), 0);
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.at(0), (QVariantList{QStringLiteral("SM"), 4}));
