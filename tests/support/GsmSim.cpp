@@ -151,8 +151,8 @@ bool GsmSim::setLatency(int commandMs, int sendMs) {
            control(QStringLiteral("latency send %1").arg(sendMs)).ok;
 }
 
-bool GsmSim::fault(const QString& spec) {
-    return control(QStringLiteral("fault ") + spec).ok;
+bool GsmSim::fault(const QString& description) {
+    return control(QStringLiteral("fault ") + description).ok;
 }
 
 bool GsmSim::unplug(int reopenAfterMs) {

@@ -60,7 +60,7 @@ public:
     bool ring(int count = 1, int intervalMs = 3000);
     bool setLatency(int commandMs, int sendMs);
     // "silence N", "no-prompt N", "send-error N [CODE]" or "clear".
-    bool fault(const QString& spec);
+    bool fault(const QString& description);
     bool unplug(int reopenAfterMs = -1);
     bool plug();
 
