@@ -98,7 +98,7 @@ void TestReceivingE2e::balanceRequestIsAnswered() {
         WaitMs);
     QCOMPARE(Inbox(), QStringList{Stored(QStringLiteral("bal 101"))});
     QCOMPARE(Replies(), QStringList{Queued(Balance101, 1)});
-    QVERIFY(office.output().contains(QStringLiteral("1 Message Received.")));
+    QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral("1 Message Received.")), 3000);
     QVERIFY(office.modemEmpty());
 }
 

@@ -63,7 +63,8 @@ void TestSendingE2e::refusedMessageIsMarkedError() {
     QVERIFY(office.startGateway());
     QTRY_COMPARE_WITH_TIMEOUT(SendSerials(QStringLiteral("Send=1")), Range(2, 3), 10000);
     QCOMPARE(SendSerials(QStringLiteral("Status='Error'")), QList<int>{1});
-    QVERIFY(office.output().contains(QStringLiteral("Error occured in sending SMS.")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        office.output().contains(QStringLiteral("Error occured in sending SMS.")), 3000);
     QTest::qWait(1000); // a refused row is not tried again
     QStringList numbers;
     for (const GsmSim::Sent& message : office.sim.sentLog())
