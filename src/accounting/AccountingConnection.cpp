@@ -18,13 +18,6 @@ bool IsOpenWith(const ConnectionParameters& wanted) {
     return db.isOpen() && ParametersOf(db) == wanted;
 }
 
-QString Describe(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    return text.isEmpty() ? QStringLiteral("Cannot open the accounting database") : text;
-}
-
 // QSQLITE would quietly create an empty database where the file is missing.
 void RequireFile(const Configuration& config) {
     if (EngineFor(config) == Engine::SQLite && !QFile::exists(config.StrDatabase))
@@ -60,7 +53,8 @@ Dialect ConnectAccounting(const Configuration& config) {
     {
         QSqlDatabase db = AddDatabase(wanted, AccountingConnectionName);
         if (!db.open())
-            failure = Describe(db.lastError());
+            failure = DescribeSqlError(db.lastError(),
+                                       QStringLiteral("Cannot open the accounting database"));
     }
     if (!failure.isEmpty())
         throw AppError(ErrorNumber::Database, failure);
@@ -81,14 +75,14 @@ QSqlQuery RunAccountingQuery(const QString& sql, const QVariantList& values) {
 }
 
 void RunAccountingDefinition(const QString& sql) {
-    QString failure = QStringLiteral("Operation is not allowed when the object is closed");
+    QSqlError failure;
     {
         const QSqlDatabase db = AccountingDb();
-        if (db.isOpen()) {
-            QSqlQuery query(db);
-            failure = query.exec(sql) ? QString() : Describe(query.lastError());
-        }
+        RequireOpen(db);
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            failure = query.lastError();
     }
-    if (!failure.isEmpty())
-        throw AppError(ErrorNumber::Database, failure);
+    if (failure.isValid())
+        RaiseSqlError(failure);
 }

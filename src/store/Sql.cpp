@@ -7,33 +7,39 @@
 
 namespace {
 
-[[noreturn]] void Raise(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Database error");
-    throw AppError(ErrorNumber::Database, text);
-}
-
 [[noreturn]] void RaiseNull() {
     throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
 }
 
 } // namespace
 
-QSqlQuery RunQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+QString DescribeSqlError(const QSqlError& error, const QString& fallback) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+
+void RaiseSqlError(const QSqlError& error) {
+    throw AppError(ErrorNumber::Database, DescribeSqlError(error));
+}
+
+void RequireOpen(const QSqlDatabase& db) {
     if (!db.isOpen())
         throw AppError(ErrorNumber::Database,
                        QStringLiteral("Operation is not allowed when the object is closed"));
+}
+
+QSqlQuery RunQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    RequireOpen(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        Raise(query.lastError());
+        RaiseSqlError(query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        Raise(query.lastError());
+        RaiseSqlError(query.lastError());
     return query;
 }
 
@@ -71,13 +77,13 @@ QSqlDatabase StoreDb() {
 void BeginTransaction(const QSqlDatabase& db) {
     QSqlDatabase handle = db;
     if (!handle.transaction())
-        Raise(handle.lastError());
+        RaiseSqlError(handle.lastError());
 }
 
 void CommitTransaction(const QSqlDatabase& db) {
     QSqlDatabase handle = db;
     if (!handle.commit())
-        Raise(handle.lastError());
+        RaiseSqlError(handle.lastError());
 }
 
 void RollbackTransaction(const QSqlDatabase& db) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -15,6 +16,13 @@ int RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantList&
 
 // Runs fn inside one transaction, committed when fn returns and rolled back when it throws.
 template <typename Fn> void InTransaction(const QSqlDatabase& db, Fn&& fn);
+
+// The description of a database error: the database's own text, else the driver's, else fallback.
+QString DescribeSqlError(const QSqlError& error,
+                         const QString& fallback = QStringLiteral("Database error"));
+[[noreturn]] void RaiseSqlError(const QSqlError& error);
+// Raises the error a closed connection gives.
+void RequireOpen(const QSqlDatabase& db);
 
 // Values read where a Null is an error ("Invalid use of Null"), as every reader expects.
 QString RequireText(const QVariant& value);

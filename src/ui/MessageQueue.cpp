@@ -1,13 +1,11 @@
 #include "ui/MessageQueue.h"
 
-#include "app/AppError.h"
 #include "app/AppState.h"
 #include "app/Numbers.h"
 #include "app/Pieces.h"
 #include "store/RecordHelpers.h"
 #include "store/Sql.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -15,18 +13,12 @@ namespace {
 const QString InsertSend = QStringLiteral(
     "Insert into Send(SN,Mobile,Msg,[Date],[Time],[Name],Send) Values (?,?,?,?,?,?,0)");
 
-[[noreturn]] void Raise(const QSqlQuery& query) {
-    const QSqlError error = query.lastError();
-    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-    throw AppError(ErrorNumber::Database, text.trimmed());
-}
-
 // One statement prepared once and run for every row.
 class SendInserter {
 public:
     explicit SendInserter(const QSqlDatabase& db) : query_(db) {
         if (!query_.prepare(InsertSend))
-            Raise(query_);
+            RaiseSqlError(query_.lastError());
         serial_ = NextSerial(db, QStringLiteral("Send"), QStringLiteral("SN"));
     }
 
@@ -38,7 +30,7 @@ public:
         query_.bindValue(4, at.toString(QStringLiteral("HH:mm:ss")));
         query_.bindValue(5, name);
         if (!query_.exec())
-            Raise(query_);
+            RaiseSqlError(query_.lastError());
         // Inside the transaction nobody else inserts: the next serial is this one plus one.
         ++serial_;
     }
@@ -52,9 +44,7 @@ private:
 
 void QueueMessage(const QSqlDatabase& db, const QStringList& numbers, const QString& text,
                   const QString& sentTo) {
-    if (!db.isOpen())
-        throw AppError(ErrorNumber::Database,
-                       QStringLiteral("Operation is not allowed when the object is closed"));
+    RequireOpen(db);
     const QStringList pieces = QueuedPieces(CutIntoPieces(text, ComposedPieceSize));
     const QString name = sentTo.isEmpty() ? QStringLiteral("...") : sentTo;
     InTransaction(db, [&] {
