@@ -1,9 +1,9 @@
 // Ageing every loan of a cooperative with 5,000 generated loans (tools/fixtures/LoanFixture.h) on
 // SQLite, as the loan report does for its accounts: the time of one whole report and the
 // statements each account costs.
-#include "app/AppError.h"
-#include "app/AppState.h"
+#include "base/AppError.h"
 #include "fixtures/LoanFixture.h"
+#include "gateway/AppState.h"
 #include "loans/Ageing.h"
 #include "loans/LoanContext.h"
 #include "loans/LoanSettings.h"

@@ -1,11 +1,11 @@
 // Queueing one message to many numbers, and opening a mailbox that holds a year of messages.
 #include "QtBenchmarkMain.h"
-#include "app/Gateway.h"
-#include "store/Sql.h"
+#include "base/Sql.h"
+#include "gateway/Gateway.h"
+#include "store/SendQueue.h"
 #include "support/IdleLink.h"
 #include "support/TestStore.h"
 #include "ui/FakeDialogs.h"
-#include "ui/MessageQueue.h"
 #include "ui/SMS.h"
 
 #include <QApplication>

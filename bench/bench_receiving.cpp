@@ -8,10 +8,10 @@
 // the deletion, so the figure is an upper bound of arrival-to-queued. "Time" is wall time (the
 // manual timing of each iteration); the "hello" run needs no books and shows the read alone.
 #include "QtBenchmarkMain.h"
-#include "app/AppState.h"
-#include "app/Gateway.h"
+#include "base/Sql.h"
+#include "gateway/AppState.h"
+#include "gateway/Gateway.h"
 #include "modem/QtSerialLink.h"
-#include "store/Sql.h"
 #include "support/HeadlessOffice.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "accounting/AccountingConnection.h"
 
 #include "accounting/ConnectionParameters.h"
-#include "accounting/Engine.h"
-#include "app/AppState.h"
-#include "app/ConfigurationReader.h"
-#include "store/Sql.h"
+#include "base/Engine.h"
+#include "base/Sql.h"
+#include "gateway/AppState.h"
+#include "store/ConfigurationReader.h"
 
 #include <QFile>
 #include <QSqlError>

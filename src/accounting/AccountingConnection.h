@@ -1,8 +1,8 @@
 #pragma once
 
 #include "accounting/Dialect.h"
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "base/AppError.h"
+#include "base/Configuration.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

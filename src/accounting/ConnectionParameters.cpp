@@ -1,6 +1,6 @@
 #include "accounting/ConnectionParameters.h"
 
-#include "accounting/Engine.h"
+#include "base/Engine.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounting/Engine.h"
+#include "base/Engine.h"
 
 #include <QString>
 #include <QStringList>

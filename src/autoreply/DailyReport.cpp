@@ -1,11 +1,11 @@
 #include "autoreply/DailyReport.h"
 
 #include "accounting/AccountingConnection.h"
-#include "app/AppState.h"
-#include "app/ConfigurationReader.h"
-#include "app/Numbers.h"
 #include "autoreply/DailyReportCategories.h"
 #include "autoreply/ReplyText.h"
+#include "base/Numbers.h"
+#include "gateway/AppState.h"
+#include "store/ConfigurationReader.h"
 
 #include <cmath>
 #include <optional>

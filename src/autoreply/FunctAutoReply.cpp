@@ -1,9 +1,9 @@
 #include "autoreply/FunctAutoReply.h"
 
-#include "app/AppState.h"
-#include "app/ConfigurationReader.h"
 #include "autoreply/CooperativeReply.h"
 #include "autoreply/SchoolReply.h"
+#include "gateway/AppState.h"
+#include "store/ConfigurationReader.h"
 
 QString FunctAutoReply(const QString& command, double number, const QString& mobile) {
     if (!ReadSettings())

@@ -2,8 +2,8 @@
 
 #include "accounting/AccountingConnection.h"
 #include "accounting/ReplyStatements.h"
-#include "app/Numbers.h"
 #include "autoreply/ReplyText.h"
+#include "base/Numbers.h"
 
 namespace {
 

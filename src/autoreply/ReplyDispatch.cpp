@@ -1,11 +1,11 @@
 #include "autoreply/ReplyDispatch.h"
 
-#include "app/AppState.h"
-#include "app/ConfigurationReader.h"
-#include "app/Numbers.h"
 #include "autoreply/DailyReport.h"
 #include "autoreply/FunctAutoReply.h"
-#include "autoreply/KeyPerson.h"
+#include "base/Numbers.h"
+#include "gateway/AppState.h"
+#include "store/ConfigurationReader.h"
+#include "store/KeyPersons.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 #include "autoreply/ReplyText.h"
 
-#include "app/AppError.h"
-#include "app/Numbers.h"
-#include "store/Sql.h"
+#include "base/AppError.h"
+#include "base/Numbers.h"
+#include "base/Sql.h"
 
 namespace {
 

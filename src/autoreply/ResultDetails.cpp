@@ -1,11 +1,11 @@
 #include "autoreply/ResultDetails.h"
 
-#include "app/Numbers.h"
-#include "app/Pieces.h"
 #include "autoreply/ExaminationRow.h"
 #include "autoreply/ReplyText.h"
 #include "autoreply/Subjects.h"
-#include "store/Sql.h"
+#include "base/Numbers.h"
+#include "base/Pieces.h"
+#include "base/Sql.h"
 
 namespace {
 

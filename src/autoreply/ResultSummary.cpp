@@ -1,9 +1,9 @@
 #include "autoreply/ResultSummary.h"
 
-#include "app/Numbers.h"
 #include "autoreply/ExaminationRow.h"
 #include "autoreply/ReplyText.h"
-#include "store/Sql.h"
+#include "base/Numbers.h"
+#include "base/Sql.h"
 
 QString FunctResultSummary(const Dialect& dialect, double studentId, qint32 exam) {
     const std::optional<QSqlRecord> row = ReadExaminationRow(dialect, studentId, exam);

@@ -1,11 +1,11 @@
 #include "autoreply/SchoolReply.h"
 
 #include "accounting/AccountingConnection.h"
-#include "app/Numbers.h"
 #include "autoreply/FeeDues.h"
 #include "autoreply/ReplyText.h"
 #include "autoreply/ResultDetails.h"
 #include "autoreply/ResultSummary.h"
+#include "base/Numbers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "accounting/AccountingConnection.h"
 #include "accounting/ReplyStatements.h"
-#include "store/Sql.h"
+#include "base/Sql.h"
 
 namespace {
 

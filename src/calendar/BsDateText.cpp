@@ -1,7 +1,7 @@
 #include "calendar/BsDateText.h"
 
-#include "app/AppError.h"
-#include "app/Numbers.h"
+#include "base/AppError.h"
+#include "base/Numbers.h"
 
 namespace cdnDate::detail {
 namespace {

@@ -1,6 +1,6 @@
 #include "calendar/cdnDate.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "calendar/BsDateText.h"
 #include "calendar/BsMonthTable.h"
 

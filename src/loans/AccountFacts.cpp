@@ -1,7 +1,7 @@
 #include "loans/AccountFacts.h"
 
+#include "base/Sql.h"
 #include "loans/LoanStatements.h"
-#include "store/Sql.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "loans/Ageing.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
+#include "base/Sql.h"
 #include "calendar/cdnDate.h"
 #include "loans/AccountFacts.h"
 #include "loans/DueList.h"
@@ -8,7 +9,6 @@
 #include "loans/LoanTerms.h"
 #include "loans/PenalInterest.h"
 #include "loans/RecordValues.h"
-#include "store/Sql.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "loans/InterestDates.h"
 
+#include "base/Sql.h"
 #include "calendar/cdnDate.h"
 #include "loans/LoanStatements.h"
 #include "loans/Lookups.h"
 #include "loans/RecordValues.h"
-#include "store/Sql.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "loans/LoanContext.h"
 
-#include "store/Sql.h"
+#include "base/Sql.h"
 
 #include <QSqlDatabase>
 

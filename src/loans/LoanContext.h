@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounting/Dialect.h"
-#include "app/AppState.h"
+#include "gateway/AppState.h"
 #include "loans/InterestVouchers.h"
 #include "loans/LoanState.h"
 #include "loans/LoanTermsTable.h"

@@ -1,6 +1,6 @@
 #include "loans/LoanErrors.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 namespace LoanError {
 

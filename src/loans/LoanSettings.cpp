@@ -1,8 +1,8 @@
 #include "loans/LoanSettings.h"
 
+#include "base/Sql.h"
 #include "loans/LoanStatements.h"
 #include "loans/RecordValues.h"
-#include "store/Sql.h"
 
 #include <QSqlRecord>
 

@@ -1,9 +1,9 @@
 #include "loans/LoanTerms.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
+#include "base/Sql.h"
 #include "loans/LoanStatements.h"
 #include "loans/RecordValues.h"
-#include "store/Sql.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "loans/PenalInterest.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "calendar/cdnDate.h"
 
 namespace {

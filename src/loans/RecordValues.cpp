@@ -1,8 +1,8 @@
 #include "loans/RecordValues.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
+#include "base/Sql.h"
 #include "loans/LoanErrors.h"
-#include "store/Sql.h"
 
 #include <limits>
 

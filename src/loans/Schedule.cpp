@@ -1,6 +1,6 @@
 #include "loans/Schedule.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "calendar/cdnDate.h"
 #include "loans/LoanErrors.h"
 

@@ -1,6 +1,6 @@
 #include "modem/AtChannel.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "modem/ModemCommands.h"
 
 AtChannel::AtChannel(SerialLink& link, QObject* parent) : QObject(parent), link_(link) {

@@ -1,6 +1,6 @@
 #include "modem/QtSerialLink.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "modem/PortResolver.h"
 
 QtSerialLink::QtSerialLink(QObject* parent) : SerialLink(parent) {

@@ -1,9 +1,9 @@
 #include "modem/SendExchange.h"
 
-#include "app/AppState.h"
+#include "base/Sql.h"
+#include "gateway/AppState.h"
 #include "modem/ModemText.h"
 #include "modem/SerialLink.h"
-#include "store/Sql.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "modem/Exchange.h"
 #include "modem/ModemCommands.h"
-#include "modem/SendRows.h"
+#include "store/Outbox.h"
 
 #include <chrono>
 #include <functional>

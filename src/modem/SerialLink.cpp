@@ -1,6 +1,6 @@
 #include "modem/SerialLink.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 AppError PortNotOpenError() {
     return AppError(ErrorNumber::PortNotOpen,

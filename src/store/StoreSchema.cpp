@@ -1,9 +1,9 @@
 #include "store/StoreSchema.h"
 
-#include "app/AppError.h"
-#include "app/AppState.h"
-#include "store/RecordHelpers.h"
-#include "store/Sql.h"
+#include "base/AppError.h"
+#include "base/RecordHelpers.h"
+#include "base/Sql.h"
+#include "gateway/AppState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ui/CheckedMobiles.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "ui/ReportList.h"
 
 QString JoinValidMobiles(const QStringList& numbers) {

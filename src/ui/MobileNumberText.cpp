@@ -1,6 +1,6 @@
 #include "ui/MobileNumberText.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 #include "ui/KeyPress.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The Received, Sent and Draft tabs of the messaging window.
-#include "app/Numbers.h"
-#include "store/RecordHelpers.h"
-#include "store/Sql.h"
+#include "base/Numbers.h"
+#include "base/RecordHelpers.h"
+#include "base/Sql.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/KeyPress.h"

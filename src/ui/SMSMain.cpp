@@ -1,7 +1,7 @@
 #include "ui/SMSMain.h"
 
-#include "app/AppState.h"
-#include "app/Gateway.h"
+#include "gateway/AppState.h"
+#include "gateway/Gateway.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
 #include "ui/SMS.h"

@@ -1,12 +1,12 @@
 // The New tab of the messaging window: the Mobile No box and queueing a message.
-#include "app/AppState.h"
-#include "app/ConfigurationReader.h"
-#include "app/Gateway.h"
-#include "app/Numbers.h"
-#include "store/Sql.h"
+#include "base/Numbers.h"
+#include "base/Sql.h"
+#include "gateway/AppState.h"
+#include "gateway/Gateway.h"
+#include "store/ConfigurationReader.h"
+#include "store/SendQueue.h"
 #include "ui/ErrorBox.h"
 #include "ui/MessageBoxText.h"
-#include "ui/MessageQueue.h"
 #include "ui/MobileNumberText.h"
 #include "ui/SMS.h"
 

@@ -1,6 +1,6 @@
 #include "ui/SearchList.h"
 
-#include "app/Numbers.h"
+#include "base/Numbers.h"
 
 #include <QListWidget>
 

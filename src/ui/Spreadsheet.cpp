@@ -1,6 +1,6 @@
 #include "ui/Spreadsheet.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "ui/Dialogs.h"
 
 #include <QProcess>

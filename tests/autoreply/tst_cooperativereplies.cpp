@@ -1,8 +1,8 @@
 #include "accounting/AccountingConnection.h"
-#include "app/AppError.h"
-#include "app/AppState.h"
 #include "autoreply/FunctAutoReply.h"
-#include "store/Sql.h"
+#include "base/AppError.h"
+#include "base/Sql.h"
+#include "gateway/AppState.h"
 #include "support/AccountingFixtures.h"
 #include "support/TestStore.h"
 

@@ -1,8 +1,8 @@
 #include "accounting/AccountingConnection.h"
-#include "app/AppError.h"
 #include "autoreply/DailyReport.h"
-#include "autoreply/KeyPerson.h"
-#include "store/Sql.h"
+#include "base/AppError.h"
+#include "base/Sql.h"
+#include "store/KeyPersons.h"
 #include "support/AccountingFixtures.h"
 #include "support/TestStore.h"
 

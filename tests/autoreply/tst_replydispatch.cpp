@@ -1,7 +1,7 @@
-#include "app/AppError.h"
 #include "autoreply/ReplyDispatch.h"
+#include "base/AppError.h"
+#include "base/Sql.h"
 #include "fixtures/FixtureFiles.h"
-#include "store/Sql.h"
 #include "support/CooperativeAnswers.h"
 #include "support/TestStore.h"
 

@@ -1,6 +1,6 @@
-#include "app/AppError.h"
-#include "app/Pieces.h"
 #include "autoreply/FunctAutoReply.h"
+#include "base/AppError.h"
+#include "base/Pieces.h"
 #include "support/AccountingFixtures.h"
 #include "support/TestStore.h"
 

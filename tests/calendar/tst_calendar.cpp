@@ -1,5 +1,5 @@
 #include "MonthWalk.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "calendar/cdnDate.h"
 
 #include <QtTest>

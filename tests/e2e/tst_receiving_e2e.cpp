@@ -1,4 +1,4 @@
-#include "store/Sql.h"
+#include "base/Sql.h"
 #include "support/CooperativeAnswers.h"
 #include "support/HeadlessOffice.h"
 #include "support/StoreRows.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "accounting/Dialect.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
+#include "base/Sql.h"
 #include "fixtures/LoanFixture.h"
 #include "loans/LoanContext.h"
-#include "store/Sql.h"
 #include "support/PostgresServer.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "LoanBooks.h"
-#include "app/AppState.h"
-#include "app/Numbers.h"
+#include "base/Numbers.h"
+#include "gateway/AppState.h"
 #include "loans/Ageing.h"
 #include "loans/LoanErrors.h"
 #include "loans/LoanSettings.h"

@@ -1,5 +1,5 @@
 #include "LoanRecords.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "loans/LoanErrors.h"
 #include "loans/LoanTerms.h"
 #include "loans/Schedule.h"

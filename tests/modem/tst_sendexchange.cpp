@@ -1,9 +1,9 @@
+#include "base/Sql.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
 #include "modem/ModemText.h"
 #include "modem/SendExchange.h"
-#include "modem/SendRows.h"
-#include "store/Sql.h"
+#include "store/Outbox.h"
 #include "support/ScriptedLink.h"
 #include "support/TestStore.h"
 

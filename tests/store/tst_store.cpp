@@ -1,6 +1,6 @@
-#include "app/AppError.h"
-#include "store/RecordHelpers.h"
-#include "store/Sql.h"
+#include "base/AppError.h"
+#include "base/RecordHelpers.h"
+#include "base/Sql.h"
 #include "store/StoreSchema.h"
 #include "support/TestStore.h"
 
@@ -27,7 +27,8 @@ private slots:
 
 void TestStoreHelpers::newStoreHasEveryTable() {
     TestStore store;
-    for (const char* table : {"Send", "Receive", "PortSetting", "Settings", "KeyPerson", "Recharge"})
+    for (const char* table :
+         {"Send", "Receive", "PortSetting", "Settings", "KeyPerson", "Recharge"})
         QVERIFY2(TableExists(store.db(), QString::fromLatin1(table)), table);
     QVERIFY(HasColumn(store.db(), QStringLiteral("PortSetting"), QStringLiteral("PortName")));
     QVERIFY(HasColumn(store.db(), QStringLiteral("Settings"), QStringLiteral("Engine")));
@@ -113,12 +114,24 @@ void TestStoreHelpers::lookupValue_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("numeric");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("numeric key") << "Msg" << "SN" << "12" << true << "hello";
-    QTest::newRow("numeric key with leading zeros") << "Msg" << "SN" << "0012" << true << "hello";
-    QTest::newRow("mobile as text") << "Mobile" << "SN" << "12" << true << "9841000001";
-    QTest::newRow("text key") << "Msg" << "Name" << "Ram's" << false << "hello";
-    QTest::newRow("missing row") << "Msg" << "SN" << "99" << true << "";
-    QTest::newRow("null value") << "Status" << "SN" << "12" << true << "";
+    QTest::newRow("numeric key") << "Msg"
+                                 << "SN"
+                                 << "12" << true << "hello";
+    QTest::newRow("numeric key with leading zeros") << "Msg"
+                                                    << "SN"
+                                                    << "0012" << true << "hello";
+    QTest::newRow("mobile as text") << "Mobile"
+                                    << "SN"
+                                    << "12" << true << "9841000001";
+    QTest::newRow("text key") << "Msg"
+                              << "Name"
+                              << "Ram's" << false << "hello";
+    QTest::newRow("missing row") << "Msg"
+                                 << "SN"
+                                 << "99" << true << "";
+    QTest::newRow("null value") << "Status"
+                                << "SN"
+                                << "12" << true << "";
 }
 
 void TestStoreHelpers::lookupValue() {

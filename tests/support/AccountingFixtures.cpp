@@ -1,8 +1,8 @@
 #include "support/AccountingFixtures.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
+#include "base/Sql.h"
 #include "fixtures/FixtureFiles.h"
-#include "store/Sql.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "support/HeadlessOffice.h"
 
+#include "base/Sql.h"
 #include "fixtures/FixtureFiles.h"
-#include "store/Sql.h"
 
 HeadlessOffice::HeadlessOffice(const QStringList& simArguments) : sim(simArguments) {}
 

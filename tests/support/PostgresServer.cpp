@@ -1,6 +1,6 @@
 #include "support/PostgresServer.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <QDir>
 #include <QFile>

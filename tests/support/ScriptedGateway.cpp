@@ -1,6 +1,6 @@
 #include "support/ScriptedGateway.h"
 
-#include "app/AppState.h"
+#include "gateway/AppState.h"
 
 #include <memory>
 

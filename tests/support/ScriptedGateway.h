@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Gateway.h"
+#include "gateway/Gateway.h"
 #include "support/ScriptedLink.h"
 #include "support/TestStore.h"
 

@@ -1,6 +1,6 @@
 #include "support/ScriptedLink.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <QTimer>
 #include <utility>

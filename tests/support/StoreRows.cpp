@@ -1,7 +1,7 @@
 #include "support/StoreRows.h"
 
-#include "app/Numbers.h"
-#include "store/Sql.h"
+#include "base/Numbers.h"
+#include "base/Sql.h"
 
 #include <QSqlRecord>
 

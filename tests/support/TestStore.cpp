@@ -1,8 +1,8 @@
 #include "support/TestStore.h"
 
-#include "app/AppError.h"
-#include "store/RecordHelpers.h"
-#include "store/Sql.h"
+#include "base/AppError.h"
+#include "base/RecordHelpers.h"
+#include "base/Sql.h"
 #include "store/StoreSchema.h"
 
 TestStore::TestStore(const QDateTime& now) : clock_(std::make_shared<FixedClock>(now)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppState.h"
+#include "gateway/AppState.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

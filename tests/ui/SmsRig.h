@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FakeDialogs.h"
-#include "app/Gateway.h"
-#include "store/Sql.h"
+#include "base/Sql.h"
+#include "gateway/Gateway.h"
 #include "support/IdleLink.h"
 #include "support/TestStore.h"
 #include "ui/SMS.h"

@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "fixtures/DemoOffice.h"
 
 #include <QCommandLineParser>

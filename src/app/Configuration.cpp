@@ -1,9 +1,0 @@
-#include "app/Configuration.h"
-
-QString LoginType(const Configuration& config) {
-    return config.StrLogin.toUpper();
-}
-
-bool IsZek(const Configuration& config) {
-    return LoginType(config) == QStringLiteral("ZEK");
-}

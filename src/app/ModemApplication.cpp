@@ -1,9 +1,0 @@
-#include "app/ModemApplication.h"
-
-#include <QProcess>
-
-void StartModemApplication(const QString& path) {
-    if (path.trimmed().isEmpty())
-        return;
-    QProcess::startDetached(path, {});
-}

@@ -1,0 +1,10 @@
+#include "gateway/AppState.h"
+
+AppState& App() {
+    static AppState state;
+    return state;
+}
+
+QDateTime Now() {
+    return App().clock->now();
+}

@@ -1,0 +1,243 @@
+#include "gateway/Gateway.h"
+
+#include "base/Sql.h"
+#include "gateway/AppState.h"
+#include "gateway/ModemApplication.h"
+#include "modem/CallExchange.h"
+#include "store/ConfigurationReader.h"
+#include "store/StoreSchema.h"
+
+#include <utility>
+
+namespace {
+
+const QString DefaultOffice = QStringLiteral("From: Quorvex");
+const QString ReceivedText = QStringLiteral("1 Message Received.");
+const QString NothingReadText = QStringLiteral("Searching SMS in Range...");
+const QString CallRejectedText = QStringLiteral("Call Rejected.");
+constexpr int SmallFont = 10;
+constexpr int LargeFont = 12;
+
+qint64 CountRows(const QString& sql) {
+    QSqlQuery query = RunQuery(StoreDb(), sql);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+Gateway::Gateway(std::unique_ptr<SerialLink> link, QObject* parent)
+    : QObject(parent), link_(std::move(link)), channel_(*link_), runner_(channel_) {
+    Timer1.setInterval(StartInterval);
+    connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
+    connect(&channel_, &AtChannel::messageAnnounced, this,
+            [this](const QString&, int index) { onAnnounced(index); });
+    connect(&channel_, &AtChannel::ringing, this, &Gateway::onRinging);
+}
+
+Gateway::~Gateway() = default;
+
+bool Gateway::StartUp(const std::function<void()>& present) {
+    Timer1.start();
+    try {
+        OpenStore(App().dataDir);
+        UpgradeStore(StoreDb());
+        LngPort = ReadPortSetting();
+        if (!ReadSettings() && App().config.StrOffice.isEmpty())
+            App().config.StrOffice = DefaultOffice;
+        StartModemApplication(App().config.StrModemApp);
+        if (present)
+            present();
+        if (!link_->isOpen()) {
+            OpenModemPort(LngPort);
+            setStatus(QStringLiteral("Connection Ready."));
+        }
+        emit deviceSettingEnabledChanged(true);
+        return true;
+    } catch (const AppError& error) {
+        setStatus(error.description() + u'.');
+        emit deviceSettingEnabledChanged(true);
+        emit startupFailed(error);
+        return false;
+    }
+}
+
+void Gateway::OpenModemPort(qint32 port) {
+    const bool wasOpen = link_->isOpen();
+    link_->open(PortChoice{port, App().config.StrPortName});
+    if (!wasOpen)
+        takeStoredMessages();
+}
+
+void Gateway::SetTimerInterval(int ms) {
+    if (ms <= 0) {
+        Timer1.stop();
+        return;
+    }
+    Timer1.start(ms);
+}
+
+int Gateway::timerInterval() const {
+    return Timer1.isActive() ? Timer1.interval() : 0;
+}
+
+void Gateway::tick() {
+    ++LngTick;
+    if (pausing())
+        return;
+    std::optional<AppError> error = std::exchange(modemError_, std::nullopt);
+    try {
+        reopenPortIfQuiet();
+        sendWaitingRows();
+    } catch (const AppError& e) {
+        error = e;
+    }
+    try {
+        refreshCounts();
+        refreshStatus(error);
+    } catch (const AppError& e) {
+        // The store itself cannot be read: say so and keep ticking.
+        setStatus(e.description() + u'.', SmallFont);
+    }
+}
+
+// After a batch the modem rests; the pause counts only once it is idle again, so a slow batch
+// never eats into it.
+bool Gateway::pausing() {
+    if (IntSent < BatchSize)
+        return false;
+    if (modemIdle() && ++LngPause >= PauseTicks) {
+        IntSent = 0;
+        LngPause = 0;
+    }
+    return true;
+}
+
+void Gateway::reopenPortIfQuiet() {
+    if (link_->isOpen() || LngTick < StatusTicks)
+        return;
+    OpenModemPort(LngPort);
+    emit deviceSettingEnabledChanged(false);
+    setStatus(QStringLiteral("Connection Ready."));
+}
+
+// Hands up to five waiting rows to the modem, one after the other; a tick takes no rows while a
+// batch is in flight.
+void Gateway::sendWaitingRows() {
+    if (!autoReply_ || sending())
+        return;
+    QList<OutgoingMessage> rows = WaitingMessages(StoreDb(), BatchSize, App().config.StrOffice);
+    if (rows.isEmpty())
+        return;
+    if (!link_->isOpen())
+        throw PortNotOpenError();
+    batch_ = std::move(rows);
+    sendNextRow();
+}
+
+void Gateway::sendNextRow() {
+    if (batch_.isEmpty())
+        return;
+    const OutgoingMessage row = batch_.takeFirst();
+    sendingRow_ = true;
+    runner_.enqueue(FunctSendSMS(
+        row.number, row.text, row.sn, [this](const SendOutcome& outcome) { onAttempt(outcome); },
+        sendLimits_));
+}
+
+void Gateway::onAttempt(const SendOutcome& outcome) {
+    sendingRow_ = false;
+    if (outcome.error) {
+        // The row stays waiting; the rest of the batch waits for a later tick.
+        batch_.clear();
+        modemError_ = outcome.error;
+        return;
+    }
+    ++IntSent;
+    if (!outcome.status.isEmpty())
+        setStatus(outcome.status);
+    if (outcome.pastPreparation())
+        LngTick = 0;
+    sendNextRow();
+}
+
+void Gateway::refreshCounts() {
+    emit inboxChanged(QStringLiteral("Inbox (") +
+                      QString::number(CountRows(QStringLiteral("Select count(SN) from Receive"))) +
+                      u')');
+    emit outboxChanged(
+        QStringLiteral("Outbox (") +
+        QString::number(CountRows(QStringLiteral("Select count(SN) from Send Where send=1"))) +
+        u')');
+    emit clockChanged(Now().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void Gateway::refreshStatus(const std::optional<AppError>& error) {
+    if (LngTick < StatusTicks)
+        return;
+    if (error && error->number() == ErrorNumber::PortNotOpen) {
+        setStatus(error->description() + u'.', SmallFont);
+        LngPort = ReadPortSetting();
+    } else {
+        setStatus(link_->isOpen() ? QStringLiteral("Searching SMS in Range...")
+                                  : QStringLiteral("Searching Device for connection."),
+                  LargeFont);
+    }
+    LngTick = 0;
+}
+
+// Every announcement counts as modem traffic; the read waits behind whatever the modem is doing.
+void Gateway::onAnnounced(int index) {
+    LngTick = 0;
+    runner_.enqueue(FunctReceiveSMS(
+        index, [this](const ReceivedMessage& message) { intake_.take(message); },
+        [this](const ReceiveOutcome& outcome) { onReceived(outcome, true); }, receiveLimits_));
+}
+
+// The modem rings again every few seconds until the call is hung up: one hang-up is enough.
+void Gateway::onRinging() {
+    LngTick = 0;
+    if (hangingUp_)
+        return;
+    hangingUp_ = true;
+    runner_.enqueue(RejectCall([this](const AtResult& result) {
+        hangingUp_ = false;
+        if (result.kind == AtResult::Kind::LinkLost)
+            return;
+        setStatus(CallRejectedText);
+        LngTick = 0;
+    }));
+}
+
+// What arrived while the port was closed (or the program was not running) was announced to
+// nobody: the storage is listed and taken like announced messages.
+void Gateway::takeStoredMessages() {
+    runner_.enqueue(ListStoredMessages(
+        [this](const ReceivedMessage& message) { intake_.take(message); },
+        [this](const ReceiveOutcome& outcome) { onReceived(outcome, false); }, receiveLimits_));
+}
+
+void Gateway::onReceived(const ReceiveOutcome& outcome, bool announced) {
+    intake_.removed(outcome.taken);
+    if (outcome.error)
+        modemError_ = outcome.error;
+    switch (outcome.kind) {
+    case ReceiveOutcome::Kind::Received:
+        setStatus(ReceivedText);
+        LngTick = 0;
+        break;
+    case ReceiveOutcome::Kind::NothingRead:
+        // An empty storage at the port's opening is no failed read.
+        if (announced) {
+            setStatus(NothingReadText);
+            LngTick = 0;
+        }
+        break;
+    case ReceiveOutcome::Kind::Interrupted:
+        break; // silent, as any error of a receive; the message stays in the modem
+    }
+}
+
+void Gateway::setStatus(const QString& text, int pointSize) {
+    status_ = text;
+    emit statusChanged(text, pointSize);
+}

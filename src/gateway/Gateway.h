@@ -1,0 +1,115 @@
+#pragma once
+
+#include "base/AppError.h"
+#include "gateway/InboxIntake.h"
+#include "modem/AtChannel.h"
+#include "modem/ExchangeRunner.h"
+#include "modem/ReceiveExchange.h"
+#include "modem/SendExchange.h"
+#include "modem/SerialLink.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The gateway: start-up, the main timer loop and the modem link. The main window is a view of it
+// and --headless runs it alone; everything either of them shows comes through its signals.
+//
+// Receiving is driven by the modem, not by the timer: an announced message is read, stored,
+// answered and deleted by an exchange queued behind whatever the modem is doing; an incoming
+// call is hung up; and each time the port opens, the messages already in the modem's storage
+// are taken the same way.
+class Gateway : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int BatchSize = 5;
+    static constexpr int PauseTicks = 200;
+    static constexpr int StatusTicks = 50;
+    static constexpr int StartInterval = 200;    // ms
+    static constexpr int QueueingInterval = 100; // ms, after a window has queued many messages
+
+    explicit Gateway(std::unique_ptr<SerialLink> link, QObject* parent = nullptr);
+    ~Gateway() override;
+
+    // The start-up steps: open and upgrade the store, read the port and the configuration, start
+    // the modem application, then present() (the window's caption and menus), then open the port.
+    // A failure ends the sequence: the status line shows it, Device Setting is enabled and
+    // startupFailed() carries it. The timer runs in either case. True when every step passed.
+    bool StartUp(const std::function<void()>& present = {});
+
+    // One tick of the main timer.
+    void tick();
+
+    // Opens the serial link on the configured port, then takes the messages waiting in the
+    // modem's storage; raises on failure.
+    void OpenModemPort(qint32 port);
+
+    // Interval 0 stops the timer; any other value (re)starts it at that interval.
+    void SetTimerInterval(int ms);
+    int timerInterval() const;
+    bool timerActive() const { return Timer1.isActive(); }
+
+    bool autoReply() const { return autoReply_; }
+    void setAutoReply(bool on) { autoReply_ = on; }
+
+    const QString& status() const { return status_; }
+    SerialLink& link() { return *link_; }
+    // The modem's command channel and the queue of exchanges on it (sends, reads).
+    AtChannel& channel() { return channel_; }
+    ExchangeRunner& exchanges() { return runner_; }
+
+    // A batch of waiting rows is being handed to the modem.
+    bool sending() const { return !batch_.isEmpty() || sendingRow_; }
+    // No batch in flight and no exchange running or queued.
+    bool modemIdle() const { return !sending() && runner_.idle(); }
+    void setSendLimits(const SendLimits& limits) { sendLimits_ = limits; }
+    void setReceiveLimits(const ReceiveLimits& limits) { receiveLimits_ = limits; }
+
+    // The tick counters, open to the windows and tests as the main window's fields.
+    qint32 LngTick = 0;
+    qint16 IntSent = 0;
+    qint32 LngPause = 0;
+    qint32 LngPort = 0;
+
+signals:
+    // pointSize 0 keeps the status line's font.
+    void statusChanged(const QString& text, int pointSize);
+    void inboxChanged(const QString& text);
+    void outboxChanged(const QString& text);
+    void clockChanged(const QString& text);
+    void deviceSettingEnabledChanged(bool enabled);
+    void startupFailed(const AppError& error);
+
+protected:
+    void setStatus(const QString& text, int pointSize = 0);
+
+private:
+    bool pausing();
+    void reopenPortIfQuiet();
+    void sendWaitingRows();
+    void sendNextRow();
+    void onAttempt(const SendOutcome& outcome);
+    void refreshCounts();
+    void refreshStatus(const std::optional<AppError>& error);
+    void onAnnounced(int index);
+    void onRinging();
+    void takeStoredMessages();
+    void onReceived(const ReceiveOutcome& outcome, bool announced);
+
+    std::unique_ptr<SerialLink> link_;
+    AtChannel channel_;
+    ExchangeRunner runner_;
+    SendLimits sendLimits_;
+    ReceiveLimits receiveLimits_;
+    InboxIntake intake_;
+    bool hangingUp_ = false;       // a hang-up is queued or running
+    QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
+    bool sendingRow_ = false;
+    // A serial or store error of an exchange that ended after its tick, for the next tick's status.
+    std::optional<AppError> modemError_;
+    QTimer Timer1;
+    bool autoReply_ = true;
+    QString status_ = QStringLiteral("Searching SMS in Range...");
+};

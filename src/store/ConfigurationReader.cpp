@@ -1,0 +1,64 @@
+#include "store/ConfigurationReader.h"
+
+#include "base/Engine.h"
+#include "base/Sql.h"
+#include "gateway/AppState.h"
+#include "store/SecretBox.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QString NotSet = QStringLiteral("...");
+
+QVariant Field(const QSqlQuery& query, const char* name) {
+    return query.record().value(QString::fromLatin1(name));
+}
+
+} // namespace
+
+bool ReadSettings() {
+    Configuration& config = App().config;
+    QSqlQuery row = RunQuery(StoreDb(), QStringLiteral("Select * from Settings"));
+    if (!row.next())
+        return false;
+    config.StrLogin = TextOr(Field(row, "Login"), NotSet);
+    if (config.StrLogin == NotSet)
+        return false;
+    // Assigned in this order so that a Null stops the reading where it stands.
+    config.StrDatabase = RequireText(Field(row, "Database"));
+    if (IsZek(config)) {
+        config.StrServer = RequireText(Field(row, "Server"));
+        config.StrUserName = RequireText(Field(row, "UserName"));
+        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), App().dataDir);
+        config.StrOffice = TextOr(Field(row, "Office"), NotSet);
+    } else {
+        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), App().dataDir);
+        config.StrOffice = TextOr(Field(row, "Office"), NotSet);
+        const QVariant exam = Field(row, "Exam");
+        config.LngExam = exam.isNull() ? 0 : exam.toInt();
+    }
+    config.StrEngine = TextOr(Field(row, "Engine"), QString());
+    // A school or cable office whose books are on a database server names the server too.
+    const Engine engine = EngineFor(config);
+    if (!IsZek(config) && (engine == Engine::PostgreSQL || engine == Engine::SqlServer)) {
+        config.StrServer = TextOr(Field(row, "Server"), QString());
+        config.StrUserName = TextOr(Field(row, "UserName"), QString());
+    }
+    return true;
+}
+
+qint32 ReadPortSetting() {
+    Configuration& config = App().config;
+    QSqlQuery row =
+        RunQuery(StoreDb(), QStringLiteral("Select Port,[App],PortName from PortSetting"));
+    if (!row.next()) {
+        config.StrPortName.clear();
+        return 0;
+    }
+    config.StrPortName = TextOr(row.value(2), QString());
+    if (row.value(0).isNull())
+        return 0;
+    config.StrModemApp = TextOr(row.value(1), QString());
+    return row.value(0).toInt();
+}

@@ -1,0 +1,213 @@
+#include "base/Sql.h"
+#include "gateway/AppState.h"
+#include "gateway/Gateway.h"
+#include "support/ScriptedGateway.h"
+#include "support/StoreRows.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int WaitMs = 3000;
+const QString Office = QStringLiteral("From: Bank");
+const QByteArray Accepted = "\r\n+CMGS: 1\r\n\r\nOK\r\n";
+
+QString Number(int i) {
+    return QStringLiteral("98410000%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+QString Body(int i) {
+    return QStringLiteral("m%1").arg(i);
+}
+
+// What the modem is given for message i: its body, CR LF, the signature and Ctrl-Z.
+QByteArray TextLine(int i) {
+    return (Body(i) + QStringLiteral("\r\n") + Office).toLatin1() + '\x1A';
+}
+
+QByteArray SubmitLine(int i) {
+    return "AT+CMGS=\"" + Number(i).toLatin1() + "\"\r";
+}
+
+// A gateway on a scripted modem, with its store and office signature.
+struct Bench : ScriptedGateway {
+    Bench() : ScriptedGateway(Office) {}
+
+    // Rows from..to, message i to Number(i) with Body(i).
+    void queue(int from, int to) {
+        for (int i = from; i <= to; ++i)
+            store.insertSend(Number(i), Body(i));
+    }
+    QList<int> sent() const { return SendSerials(QStringLiteral("Send=1")); }
+    QList<int> waiting() const { return SendSerials(QStringLiteral("Send=0 and Status is null")); }
+    // The texts given to the modem so far.
+    QList<QByteArray> texts() const {
+        QList<QByteArray> out;
+        for (const QByteArray& bytes : link.writes())
+            if (bytes.endsWith('\x1A'))
+                out.append(bytes);
+        return out;
+    }
+    // One tick, then the exchanges it started run to their end.
+    bool tick() {
+        gateway.tick();
+        return QTest::qWaitFor([this] { return gateway.modemIdle(); }, WaitMs);
+    }
+    bool ticks(int count) {
+        for (int i = 0; i < count; ++i)
+            if (!tick())
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+class TestGatewaySending : public QObject {
+    Q_OBJECT
+
+private slots:
+    void batchesOfFiveWithPauses();
+    void pauseCountsOnceTheModemIsIdle();
+    void refusedRowIsNeverRetried();
+    void closedPortKeepsRowsWaiting();
+    void portLostMidBatch();
+    void trafficKeepsTheStatusText_data();
+    void trafficKeepsTheStatusText();
+    void nothingGoesOutWithAutoReplyOff();
+};
+
+// Twelve waiting rows: 1 to 5 go out on the first tick, then 200 ticks of rest, 6 to 10, rest,
+// 11 and 12; each text closed by CR LF and the signature.
+void TestGatewaySending::batchesOfFiveWithPauses() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    bench.queue(1, 12);
+    for (const int last : {5, 10, 12}) {
+        QVERIFY(bench.tick());
+        QCOMPARE(bench.sent(), Range(1, last));
+        QCOMPARE(bench.gateway.status(), QStringLiteral("1 Message sent to user."));
+        QVERIFY(bench.ticks(Gateway::PauseTicks));
+        QCOMPARE(bench.sent(), Range(1, last));
+    }
+    QList<QByteArray> expected;
+    for (int i = 1; i <= 12; ++i)
+        expected.append(TextLine(i));
+    QCOMPARE(bench.texts(), expected);
+}
+
+// Four sent, then a batch of five whose last answer is slow: the count reaches five during the
+// batch, yet the 200 ticks of rest begin only once the batch is over.
+void TestGatewaySending::pauseCountsOnceTheModemIsIdle() {
+    Bench bench;
+    bench.link.onEnd(TextLine(9)).answer(Accepted).held();
+    bench.link.behaveLikeModem();
+    bench.queue(1, 4);
+    QVERIFY(bench.tick());
+    bench.queue(5, 9);
+    bench.gateway.tick();
+    QVERIFY(QTest::qWaitFor([&] { return bench.texts().size() == 9; }, WaitMs));
+    for (int i = 0; i < 300; ++i)
+        bench.gateway.tick();
+    bench.queue(10, 10);
+    bench.link.release();
+    QVERIFY(QTest::qWaitFor([&] { return bench.gateway.modemIdle(); }, WaitMs));
+    QCOMPARE(bench.sent(), Range(1, 9));
+    QVERIFY(bench.ticks(Gateway::PauseTicks));
+    QVERIFY(!bench.texts().contains(TextLine(10)));
+    QVERIFY(bench.tick());
+    QCOMPARE(bench.sent(), Range(1, 10));
+}
+
+void TestGatewaySending::refusedRowIsNeverRetried() {
+    Bench bench;
+    bench.link.onEnd(TextLine(2)).answer("\r\n+CMS ERROR: 500\r\n");
+    bench.link.behaveLikeModem();
+    bench.queue(1, 3);
+    QVERIFY(bench.tick());
+    QCOMPARE(bench.sent(), (QList<int>{1, 3}));
+    QCOMPARE(SendSerials(QStringLiteral("Status='Error' and Send=0")), QList<int>{2});
+    QVERIFY(bench.ticks(20));
+    QCOMPARE(bench.link.writes().count(SubmitLine(2)), 1);
+}
+
+// A port that cannot be opened: rows stay waiting, the status says so; once it opens, they go.
+void TestGatewaySending::closedPortKeepsRowsWaiting() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    bench.link.close();
+    bench.link.refuseOpen(true);
+    bench.queue(1, 3);
+    QVERIFY(bench.ticks(Gateway::StatusTicks + 10));
+    QVERIFY(bench.link.writes().isEmpty());
+    QCOMPARE(bench.waiting(), Range(1, 3));
+    QCOMPARE(bench.gateway.status(), QStringLiteral("Searching Device for connection."));
+    bench.link.refuseOpen(false);
+    QVERIFY(bench.ticks(Gateway::StatusTicks));
+    QCOMPARE(bench.sent(), Range(1, 3));
+}
+
+// The port goes away at the first message: that row and the rest of the batch stay waiting, the
+// next tick has the port error in hand, and the rows go out once the port is back.
+void TestGatewaySending::portLostMidBatch() {
+    Bench bench;
+    bench.link.on(SubmitLine(1)).drops().once();
+    bench.link.behaveLikeModem();
+    bench.queue(1, 5);
+    QSignalSpy status(&bench.gateway, &Gateway::statusChanged);
+    bench.gateway.LngTick = Gateway::StatusTicks - 2;
+    QVERIFY(bench.tick());
+    QCOMPARE(bench.waiting(), Range(1, 5));
+    QVERIFY(!bench.link.isOpen());
+    QVERIFY(bench.tick());
+    const QVariantList portError{QStringLiteral("Operation valid only when the port is open."), 10};
+    QVERIFY(status.contains(portError));
+    QVERIFY(QTest::qWaitFor([&] { return bench.sent() == Range(1, 5); }, WaitMs));
+}
+
+void TestGatewaySending::trafficKeepsTheStatusText_data() {
+    QTest::addColumn<bool>("modemAnswers");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("ticksShown"); // ticks until the status line is refreshed
+    // A send that reached the modem counts as traffic and restarts the quiet count; a modem that
+    // never confirmed the preparation does not.
+    QTest::newRow("sent") << true << "1 Message sent to user." << Gateway::StatusTicks;
+    QTest::newRow("not prepared") << false << "Message not sent to user." << 9;
+}
+
+void TestGatewaySending::trafficKeepsTheStatusText() {
+    QFETCH(bool, modemAnswers);
+    QFETCH(QString, outcome);
+    QFETCH(int, ticksShown);
+    Bench bench;
+    if (modemAnswers)
+        bench.link.behaveLikeModem();
+    bench.queue(1, 1);
+    bench.gateway.LngTick = 40;
+    QVERIFY(bench.tick());
+    QCOMPARE(bench.gateway.status(), outcome);
+    QVERIFY(bench.ticks(ticksShown - 1));
+    QCOMPARE(bench.gateway.status(), outcome);
+    QVERIFY(bench.tick());
+    QCOMPARE(bench.gateway.status(), QStringLiteral("Searching SMS in Range..."));
+}
+
+void TestGatewaySending::nothingGoesOutWithAutoReplyOff() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    bench.gateway.setAutoReply(false);
+    bench.queue(1, 2);
+    QSignalSpy outbox(&bench.gateway, &Gateway::outboxChanged);
+    QVERIFY(bench.ticks(Gateway::StatusTicks));
+    QVERIFY(bench.link.writes().isEmpty());
+    QCOMPARE(outbox.last().first().toString(), QStringLiteral("Outbox (0)"));
+    bench.gateway.setAutoReply(true);
+    QVERIFY(bench.tick());
+    QCOMPARE(bench.sent(), Range(1, 2));
+}
+
+QTEST_GUILESS_MAIN(TestGatewaySending)
+#include "tst_gateway_sending.moc"
