@@ -3,7 +3,6 @@
 // statements each account costs.
 #include "base/AppError.h"
 #include "fixtures/LoanFixture.h"
-#include "gateway/AppState.h"
 #include "loans/Ageing.h"
 #include "loans/LoanContext.h"
 #include "loans/LoanSettings.h"
@@ -46,13 +45,12 @@ std::vector<qint64> LoanAccounts() {
 
 void AgeEveryLoan(benchmark::State& state) {
     static const Books books;
-    App().StrToday = QStringLiteral("2069/03/15");
     const std::vector<qint64> accounts = LoanAccounts();
     long long statements = 0;
     long long listed = 0;
     for (auto _ : state) {
         LoanState loans;
-        LoanContext ctx(Dialect(Engine::SQLite), loans, Connection);
+        LoanContext ctx(Dialect(Engine::SQLite), loans, Connection, QStringLiteral("2069/03/15"));
         loans.currentYear = GetCurrentYear(ctx);
         LoadLoanSettings(ctx);
         const long long opening = ctx.statementsRun;

@@ -29,8 +29,8 @@ QStringList Numbers(int count) {
 struct Office {
     TestStore store;
     FakeDialogs dialogs;
-    Gateway gateway{std::make_unique<IdleLink>()};
-    SMS window{gateway};
+    Gateway gateway{store.context(), std::make_unique<IdleLink>()};
+    SMS window{store.context(), gateway};
 
     Office() {
         gateway.SetTimerInterval(Gateway::StartInterval);
@@ -69,7 +69,7 @@ void BM_OpenMailboxOfFiftyThousandRows(benchmark::State& state) {
     Office office;
     QueueMessage(office.store.db(), Numbers(50'000),
                  QStringLiteral("Your loan instalment of Rs 4500.00 is due on 2069/01/15."),
-                 QStringLiteral("Borrowers"));
+                 QStringLiteral("Borrowers"), office.store.clock());
     auto* tabs = office.find<QTabWidget>("XTab1");
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,7 +88,8 @@ BENCHMARK(BM_OpenMailboxOfFiftyThousandRows)->Unit(benchmark::kMillisecond)->Ite
 // Switching away from it again: the full list is emptied.
 void BM_LeaveMailboxOfFiftyThousandRows(benchmark::State& state) {
     Office office;
-    QueueMessage(office.store.db(), Numbers(50'000), QStringLiteral("Reminder"), QString());
+    QueueMessage(office.store.db(), Numbers(50'000), QStringLiteral("Reminder"), QString(),
+                 office.store.clock());
     auto* tabs = office.find<QTabWidget>("XTab1");
     for (auto _ : state) {
         state.PauseTiming();

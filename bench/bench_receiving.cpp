@@ -9,7 +9,6 @@
 // manual timing of each iteration); the "hello" run needs no books and shows the read alone.
 #include "QtBenchmarkMain.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "gateway/Gateway.h"
 #include "modem/QtSerialLink.h"
 #include "support/HeadlessOffice.h"
@@ -25,8 +24,8 @@ namespace {
 
 const QString Received = QStringLiteral("1 Message Received.");
 
-qint64 QueuedReplies() {
-    QSqlQuery query = RunQuery(StoreDb(), QStringLiteral("select count(*) from Send"));
+qint64 QueuedReplies(const QSqlDatabase& store) {
+    QSqlQuery query = RunQuery(store, QStringLiteral("select count(*) from Send"));
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
@@ -63,11 +62,11 @@ void Receive(benchmark::State& state, const QString& text, bool answered) {
         return;
     }
     GsmSim& sim = office.sim;
-    App().config.StrPortName = sim.linkPath();
-    Gateway gateway(std::make_unique<QtSerialLink>());
+    office.store.config().StrPortName = sim.linkPath();
+    Gateway gateway(office.store.context(), std::make_unique<QtSerialLink>());
     gateway.OpenModemPort(0);
     AwaitIdle(gateway);
-    const qint64 before = QueuedReplies();
+    const qint64 before = QueuedReplies(office.store.db());
     for (auto _ : state) {
         QElapsedTimer elapsed;
         elapsed.start();
@@ -78,7 +77,7 @@ void Receive(benchmark::State& state, const QString& text, bool answered) {
         state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
     }
     const qint64 expected = answered ? static_cast<qint64>(state.iterations()) : 0;
-    if (QueuedReplies() - before != expected)
+    if (QueuedReplies(office.store.db()) - before != expected)
         state.SkipWithError("the answers queued do not match the requests");
     state.SetItemsProcessed(state.iterations());
 }

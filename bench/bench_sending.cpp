@@ -6,6 +6,7 @@
 // and the event loop. The in-process run on the scripted link shows the same overhead without
 // a line at all.
 #include "QtBenchmarkMain.h"
+#include "gateway/AttemptRecord.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
 #include "modem/QtSerialLink.h"
@@ -25,13 +26,17 @@ const QString Number = QStringLiteral("9841000001");
 const QString Text = QStringLiteral("Balance of account 101 is Rs 12345.50\r\nFrom: Bank");
 
 // Sends one message and runs the event loop until its outcome is in.
-bool SendOne(ExchangeRunner& runner, int sn) {
+bool SendOne(ExchangeRunner& runner, TestStore& store, int sn) {
     QEventLoop loop;
     bool sent = false;
-    runner.enqueue(FunctSendSMS(Number, Text, sn, [&](const SendOutcome& outcome) {
-        sent = outcome.kind == SendOutcome::Kind::Sent;
-        loop.quit();
-    }));
+    runner.enqueue(FunctSendSMS(
+        Number, Text, sn,
+        [&](const SendOutcome& outcome) {
+            RecordAttempt(store.db(), outcome);
+            sent = outcome.kind == SendOutcome::Kind::Sent;
+            loop.quit();
+        },
+        store.context().clock));
     loop.exec();
     return sent;
 }
@@ -42,7 +47,7 @@ void Run(benchmark::State& state, SerialLink& link) {
     AtChannel channel(link);
     ExchangeRunner runner(channel);
     for (auto _ : state)
-        if (!SendOne(runner, sn)) {
+        if (!SendOne(runner, store, sn)) {
             state.SkipWithError("a message was not accepted");
             break;
         }

@@ -1,5 +1,5 @@
 #include "calendar/cdnDate.h"
-#include "gateway/AppState.h"
+#include "gateway/AppContext.h"
 #include "gateway/CommandLine.h"
 #include "gateway/DataFolder.h"
 #include "gateway/Gateway.h"
@@ -22,38 +22,40 @@ void Describe(QCoreApplication& app) {
 }
 
 // Everything that must be settled before the gateway starts; a refusal ends the program.
-std::unique_ptr<DataFolderLock> Prepare(const CommandLine& options) {
-    App().StrToday = cdnDate::TodayBs(Now().date());
-    App().dataDir = ChooseDataFolder(options.dataDir);
-    auto lock = std::make_unique<DataFolderLock>(App().dataDir);
-    ReadLocalSettings(App().dataDir);
+std::unique_ptr<DataFolderLock> Prepare(const CommandLine& options, AppContext& ctx) {
+    ctx.StrToday = cdnDate::TodayBs(ctx.now().date());
+    ctx.dataDir = ChooseDataFolder(options.dataDir);
+    auto lock = std::make_unique<DataFolderLock>(ctx.dataDir);
+    ReadLocalSettings(ctx);
     return lock;
 }
 
 int RunWindow(QApplication& app, const CommandLine& options) {
+    AppContext ctx;
     std::unique_ptr<DataFolderLock> lock;
     try {
-        lock = Prepare(options);
+        lock = Prepare(options, ctx);
     } catch (const AppError& error) {
         Dialogs::current().critical(nullptr, error.text());
         return 1;
     }
-    Gateway gateway(std::make_unique<QtSerialLink>());
-    SMSMain window(gateway);
+    Gateway gateway(ctx, std::make_unique<QtSerialLink>());
+    SMSMain window(ctx, gateway);
     window.show();
     window.load();
     return app.exec();
 }
 
 int RunWithoutWindow(const CommandLine& options) {
+    AppContext ctx;
     std::unique_ptr<DataFolderLock> lock;
     try {
-        lock = Prepare(options);
+        lock = Prepare(options, ctx);
     } catch (const AppError& error) {
         std::fprintf(stderr, "%s\n", error.text().toLocal8Bit().constData());
         return 1;
     }
-    return RunHeadless();
+    return RunHeadless(ctx);
 }
 
 } // namespace

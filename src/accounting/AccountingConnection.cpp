@@ -3,18 +3,16 @@
 #include "accounting/ConnectionParameters.h"
 #include "base/Engine.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
-#include "store/ConfigurationReader.h"
 
 #include <QFile>
 #include <QSqlError>
 
 namespace {
 
-bool IsOpenWith(const ConnectionParameters& wanted) {
-    if (!QSqlDatabase::contains(AccountingConnectionName))
+bool IsOpenWith(const QString& connection, const ConnectionParameters& wanted) {
+    if (!QSqlDatabase::contains(connection))
         return false;
-    const QSqlDatabase db = QSqlDatabase::database(AccountingConnectionName, false);
+    const QSqlDatabase db = NamedConnection(connection);
     return db.isOpen() && ParametersOf(db) == wanted;
 }
 
@@ -27,31 +25,32 @@ void RequireFile(const Configuration& config) {
 
 } // namespace
 
-void OpenAccountingConnection() {
+void OpenAccountingConnection(const SettingsReader& readSettings, Configuration& config,
+                              const QString& connection) {
     bool configured = false;
     try {
-        configured = ReadSettings();
+        configured = readSettings(config);
     } catch (const AppError&) {
-        ReleaseAccountingConnection();
+        ReleaseAccountingConnection(connection);
         throw;
     }
     if (!configured) {
-        ReleaseAccountingConnection();
+        ReleaseAccountingConnection(connection);
         return;
     }
-    ConnectAccounting(App().config);
+    ConnectAccounting(config, connection);
 }
 
-Dialect ConnectAccounting(const Configuration& config) {
+Dialect ConnectAccounting(const Configuration& config, const QString& connection) {
     const Dialect dialect(EngineFor(config));
     const ConnectionParameters wanted = ParametersFor(config);
-    if (IsOpenWith(wanted))
+    if (IsOpenWith(connection, wanted))
         return dialect;
-    ReleaseAccountingConnection();
+    ReleaseAccountingConnection(connection);
     RequireFile(config);
     QString failure;
     {
-        QSqlDatabase db = AddDatabase(wanted, AccountingConnectionName);
+        QSqlDatabase db = AddDatabase(wanted, connection);
         if (!db.open())
             failure = DescribeSqlError(db.lastError(),
                                        QStringLiteral("Cannot open the accounting database"));
@@ -61,23 +60,15 @@ Dialect ConnectAccounting(const Configuration& config) {
     return dialect;
 }
 
-QSqlDatabase AccountingDb() {
-    return QSqlDatabase::database(AccountingConnectionName, false);
+void ReleaseAccountingConnection(const QString& connection) {
+    if (QSqlDatabase::contains(connection))
+        QSqlDatabase::removeDatabase(connection);
 }
 
-void ReleaseAccountingConnection() {
-    if (QSqlDatabase::contains(AccountingConnectionName))
-        QSqlDatabase::removeDatabase(AccountingConnectionName);
-}
-
-QSqlQuery RunAccountingQuery(const QString& sql, const QVariantList& values) {
-    return RunQuery(AccountingDb(), sql, values);
-}
-
-void RunAccountingDefinition(const QString& sql) {
+void RunAccountingDefinition(const QString& connection, const QString& sql) {
     QSqlError failure;
     {
-        const QSqlDatabase db = AccountingDb();
+        const QSqlDatabase db = NamedConnection(connection);
         RequireOpen(db);
         QSqlQuery query(db);
         if (!query.exec(sql))

@@ -1,14 +1,13 @@
 #include "autoreply/Balance.h"
 
-#include "accounting/AccountingConnection.h"
 #include "accounting/ReplyStatements.h"
 #include "autoreply/ReplyText.h"
 #include "base/Numbers.h"
 
 #include <cmath>
 
-QString BalanceReply(const Dialect& dialect, double accountCode, const QString& mobile) {
-    QSqlQuery row = RunAccountingQuery(BalanceStatement(dialect), {accountCode, mobile});
+QString BalanceReply(const AccountingSession& books, double accountCode, const QString& mobile) {
+    QSqlQuery row = books.run(BalanceStatement(books.dialect), {accountCode, mobile});
     if (!row.next() || row.value(0).isNull())
         return {};
     const double dr = StoredNumber(row.value(3));

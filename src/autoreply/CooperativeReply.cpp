@@ -8,7 +8,7 @@ namespace {
 
 struct CooperativeCommand {
     const char* word;
-    QString (*build)(const Dialect&, double, const QString&);
+    QString (*build)(const AccountingSession&, double, const QString&);
 };
 const CooperativeCommand Commands[] = {
     {"BAL", BalanceReply},
@@ -17,13 +17,14 @@ const CooperativeCommand Commands[] = {
 
 } // namespace
 
-QString CooperativeReply(const Configuration& config, const QString& command, double accountCode,
+QString CooperativeReply(const ReplyContext& ctx, const QString& command, double accountCode,
                          const QString& mobile) {
     const QString word = command.toUpper();
     for (const CooperativeCommand& entry : Commands)
         if (word == QLatin1String(entry.word))
-            return WithAccounting(config, [&](const Dialect& dialect) {
-                return entry.build(dialect, accountCode, mobile);
-            });
+            return WithAccounting(ctx.config, ctx.accountingConnection,
+                                  [&](const AccountingSession& books) {
+                                      return entry.build(books, accountCode, mobile);
+                                  });
     return {};
 }

@@ -4,8 +4,6 @@
 #include "autoreply/DailyReportCategories.h"
 #include "autoreply/ReplyText.h"
 #include "base/Numbers.h"
-#include "gateway/AppState.h"
-#include "store/ConfigurationReader.h"
 
 #include <cmath>
 #include <optional>
@@ -18,19 +16,19 @@ struct LedgerTotals {
 };
 
 // The ledger's sums; nothing when it had no entries (a Null debit sum).
-std::optional<LedgerTotals> ReadLedgerTotals(const Dialect& dialect, const QString& ledger,
+std::optional<LedgerTotals> ReadLedgerTotals(const AccountingSession& books, const QString& ledger,
                                              LedgerPeriod period, const QString& date) {
-    QSqlQuery row = RunAccountingQuery(LedgerTotalsStatement(dialect, period), {ledger, date});
+    QSqlQuery row = books.run(LedgerTotalsStatement(books.dialect, period), {ledger, date});
     if (!row.next() || row.value(0).isNull())
         return std::nullopt;
     return LedgerTotals{StoredNumber(row.value(0)), StoredNumber(row.value(1))};
 }
 
-QString DayMovements(const Dialect& dialect, const DailyReportCategory& category,
+QString DayMovements(const AccountingSession& books, const DailyReportCategory& category,
                      const QString& date) {
     QString report;
     for (const ReportedLedger& entry : category.ledgers) {
-        const auto totals = ReadLedgerTotals(dialect, entry.ledger, category.period, date);
+        const auto totals = ReadLedgerTotals(books, entry.ledger, category.period, date);
         if (totals)
             report += Crlf + entry.label + Crlf + QStringLiteral("  Dr: ") + Money(totals->dr) +
                       Crlf + QStringLiteral("  Cr: ") + Money(totals->cr);
@@ -38,9 +36,10 @@ QString DayMovements(const Dialect& dialect, const DailyReportCategory& category
     return report;
 }
 
-QString Balance(const Dialect& dialect, const DailyReportCategory& category, const QString& date) {
+QString Balance(const AccountingSession& books, const DailyReportCategory& category,
+                const QString& date) {
     const ReportedLedger& entry = category.ledgers.front();
-    const auto totals = ReadLedgerTotals(dialect, entry.ledger, category.period, date);
+    const auto totals = ReadLedgerTotals(books, entry.ledger, category.period, date);
     if (!totals)
         return {};
     const int side = CompareAmounts(totals->dr, totals->cr);
@@ -53,21 +52,21 @@ QString Balance(const Dialect& dialect, const DailyReportCategory& category, con
 
 } // namespace
 
-QString FunctDailyReport(const QString& command, const QString& date, const QString& mobile,
-                         const QString& category) {
+QString FunctDailyReport(const ReplyContext& ctx, const QString& command, const QString& date,
+                         const QString& mobile, const QString& category) {
     Q_UNUSED(mobile);
-    if (!ReadSettings())
+    if (!ReloadSettings(ctx))
         return {};
-    const Configuration& config = App().config;
+    const Configuration& config = ctx.config;
     if (!IsZek(config) || command.toUpper() != QStringLiteral("DTR"))
         return {};
     const DailyReportCategory* chosen = FindDailyReportCategory(category);
     if (chosen == nullptr)
         return {};
-    return WithAccounting(config, [&](const Dialect& dialect) {
+    return WithAccounting(config, ctx.accountingConnection, [&](const AccountingSession& books) {
         const QString body = chosen->period == LedgerPeriod::OnDay
-                                 ? DayMovements(dialect, *chosen, date)
-                                 : Balance(dialect, *chosen, date);
+                                 ? DayMovements(books, *chosen, date)
+                                 : Balance(books, *chosen, date);
         return QStringLiteral("Report on: ") + date + body;
     });
 }

@@ -1,12 +1,11 @@
 #include "autoreply/FeeDues.h"
 
-#include "accounting/AccountingConnection.h"
 #include "accounting/ReplyStatements.h"
 #include "autoreply/ReplyText.h"
 #include "base/Numbers.h"
 
-FeeTotals ReadFeeTotals(const Dialect& dialect, double studentId) {
-    QSqlQuery row = RunAccountingQuery(FeeTotalsStatement(dialect), {studentId});
+FeeTotals ReadFeeTotals(const AccountingSession& books, double studentId) {
+    QSqlQuery row = books.run(FeeTotalsStatement(books.dialect), {studentId});
     if (!row.next())
         return {};
     FeeTotals totals;
@@ -15,13 +14,13 @@ FeeTotals ReadFeeTotals(const Dialect& dialect, double studentId) {
     return totals;
 }
 
-double GetDues(const Dialect& dialect, double studentId) {
-    const FeeTotals totals = ReadFeeTotals(dialect, studentId);
+double GetDues(const AccountingSession& books, double studentId) {
+    const FeeTotals totals = ReadFeeTotals(books, studentId);
     return RoundHalfEven2(totals.bill - totals.paid);
 }
 
-QString FunctFeeDues(const Dialect& dialect, double studentId) {
-    const FeeTotals totals = ReadFeeTotals(dialect, studentId);
+QString FunctFeeDues(const AccountingSession& books, double studentId) {
+    const FeeTotals totals = ReadFeeTotals(books, studentId);
     return QStringLiteral("Bill Rs: ") + Money(totals.bill) + Crlf + QStringLiteral("Paid Rs: ") +
            Money(totals.paid) + Crlf + QStringLiteral("Dues Rs: ") +
            Money(totals.bill - totals.paid) + Crlf + QStringLiteral("Thanks for your kind coop.");

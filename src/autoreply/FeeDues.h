@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounting/Dialect.h"
+#include "accounting/AccountingSession.h"
 
 #include <QString>
 
@@ -10,10 +10,10 @@ struct FeeTotals {
     double bill = 0;
     double paid = 0;
 };
-FeeTotals ReadFeeTotals(const Dialect& dialect, double studentId);
+FeeTotals ReadFeeTotals(const AccountingSession& books, double studentId);
 
 // The dues, bill - paid, to the paisa: a binary residue of the sums is no debt.
-double GetDues(const Dialect& dialect, double studentId);
+double GetDues(const AccountingSession& books, double studentId);
 
 // The FD answer: "Bill Rs: ", "Paid Rs: ", "Dues Rs: " and "Thanks for your kind coop.".
-QString FunctFeeDues(const Dialect& dialect, double studentId);
+QString FunctFeeDues(const AccountingSession& books, double studentId);

@@ -2,13 +2,11 @@
 
 #include "autoreply/CooperativeReply.h"
 #include "autoreply/SchoolReply.h"
-#include "gateway/AppState.h"
-#include "store/ConfigurationReader.h"
 
-QString FunctAutoReply(const QString& command, double number, const QString& mobile) {
-    if (!ReadSettings())
+QString FunctAutoReply(const ReplyContext& ctx, const QString& command, double number,
+                       const QString& mobile) {
+    if (!ReloadSettings(ctx))
         return {};
-    const Configuration& config = App().config;
-    return IsZek(config) ? CooperativeReply(config, command, number, mobile)
-                         : SchoolReply(config, command, number);
+    return IsZek(ctx.config) ? CooperativeReply(ctx, command, number, mobile)
+                             : SchoolReply(ctx, command, number);
 }

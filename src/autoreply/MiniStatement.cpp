@@ -1,6 +1,5 @@
 #include "autoreply/MiniStatement.h"
 
-#include "accounting/AccountingConnection.h"
 #include "accounting/ReplyStatements.h"
 #include "autoreply/ReplyText.h"
 #include "base/Numbers.h"
@@ -19,8 +18,9 @@ QString EntryLine(const QSqlQuery& row) {
 
 } // namespace
 
-QString MiniStatementReply(const Dialect& dialect, double accountCode, const QString& mobile) {
-    QSqlQuery rows = RunAccountingQuery(MiniStatementStatement(dialect), {accountCode, mobile});
+QString MiniStatementReply(const AccountingSession& books, double accountCode,
+                           const QString& mobile) {
+    QSqlQuery rows = books.run(MiniStatementStatement(books.dialect), {accountCode, mobile});
     QString reply;
     while (rows.next()) {
         if (reply.isEmpty())

@@ -3,8 +3,7 @@
 #include "autoreply/DailyReport.h"
 #include "autoreply/FunctAutoReply.h"
 #include "base/Numbers.h"
-#include "gateway/AppState.h"
-#include "store/ConfigurationReader.h"
+#include "base/Sql.h"
 #include "store/KeyPersons.h"
 
 #include <span>
@@ -19,7 +18,7 @@ struct Request {
     QString sender;
 };
 
-using Builder = QString (*)(const Request&);
+using Builder = QString (*)(const ReplyContext&, const Request&);
 
 struct CommandRule {
     QStringView word;
@@ -33,17 +32,17 @@ struct LoginRules {
 };
 
 // An account code or a student id; 0 or none asks for nothing.
-QString NumberedReply(const Request& request) {
+QString NumberedReply(const ReplyContext& ctx, const Request& request) {
     const double number = NumericValue(request.rest);
-    return number == 0 ? QString() : FunctAutoReply(request.command, number, request.sender);
+    return number == 0 ? QString() : FunctAutoReply(ctx, request.command, number, request.sender);
 }
 
-QString DailyReportReply(const Request& request) {
-    if (!IsKeyPerson(request.sender))
+QString DailyReportReply(const ReplyContext& ctx, const Request& request) {
+    if (!IsKeyPerson(NamedConnection(ctx.storeConnection), request.sender))
         return {};
     QString date = request.rest.left(10);
     date.replace(u'.', u'/');
-    return FunctDailyReport(request.command, date, request.sender, request.rest.mid(10));
+    return FunctDailyReport(ctx, request.command, date, request.sender, request.rest.mid(10));
 }
 
 constexpr CommandRule CooperativeCommands[] = {
@@ -79,10 +78,10 @@ QString OneLine(QString body) {
 
 } // namespace
 
-QString ChooseReply(const QString& body, const QString& sender) {
-    if (!ReadSettings())
+QString ChooseReply(const ReplyContext& ctx, const QString& body, const QString& sender) {
+    if (!ReloadSettings(ctx))
         return {};
-    const LoginRules* rules = RulesFor(LoginType(App().config));
+    const LoginRules* rules = RulesFor(LoginType(ctx.config));
     if (rules == nullptr)
         return {};
     const QString text = OneLine(body);
@@ -90,6 +89,6 @@ QString ChooseReply(const QString& body, const QString& sender) {
                           WithoutBlanks(text).mid(rules->commandLength), sender};
     for (const CommandRule& rule : rules->commands)
         if (rule.word == request.command)
-            return rule.build(request);
+            return rule.build(ctx, request);
     return {};
 }

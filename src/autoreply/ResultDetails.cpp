@@ -33,14 +33,14 @@ QString MarksText(const QSqlRecord& row, const SubjectLists& subjects) {
     return text;
 }
 
-ResultFigures ReadFigures(const Dialect& dialect, double studentId, qint32 exam) {
+ResultFigures ReadFigures(const AccountingSession& books, double studentId, qint32 exam) {
     ResultFigures figures;
-    const std::optional<QSqlRecord> found = ReadExaminationRow(dialect, studentId, exam);
+    const std::optional<QSqlRecord> found = ReadExaminationRow(books, studentId, exam);
     if (!found)
         return figures;
     const QSqlRecord& row = *found;
     const SubjectLists subjects =
-        LoadSubjects(dialect, RequireText(Column(row, QStringLiteral("Class"))));
+        LoadSubjects(books, RequireText(Column(row, QStringLiteral("Class"))));
     figures.marks = MarksText(row, subjects);
     figures.total = ShortestDecimal(StoredNumber(Column(row, QStringLiteral("F24"))));
     figures.division = RequireText(Column(row, QStringLiteral("Division")));
@@ -51,8 +51,8 @@ ResultFigures ReadFigures(const Dialect& dialect, double studentId, qint32 exam)
 
 } // namespace
 
-QString FunctResultDetails(const Dialect& dialect, double studentId, qint32 exam) {
-    const ResultFigures figures = ReadFigures(dialect, studentId, exam);
+QString FunctResultDetails(const AccountingSession& books, double studentId, qint32 exam) {
+    const ResultFigures figures = ReadFigures(books, studentId, exam);
     const QString answer = QStringLiteral("SID=") + ShortestDecimal(studentId) + Crlf +
                            figures.marks + QStringLiteral(", Total: ") + figures.total +
                            QStringLiteral(", Div: ") + figures.division +

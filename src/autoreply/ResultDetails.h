@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounting/Dialect.h"
+#include "accounting/AccountingSession.h"
 
 #include <QString>
 
@@ -11,4 +11,4 @@ inline constexpr qsizetype ResultDetailsPieceSize = 150;
 // division and the percent. A student without a row of the examination still gets the frame with
 // total and percent 0. A longer answer is cut into as many pieces of 150 characters as it needs,
 // joined by the part separator.
-QString FunctResultDetails(const Dialect& dialect, double studentId, qint32 exam);
+QString FunctResultDetails(const AccountingSession& books, double studentId, qint32 exam);

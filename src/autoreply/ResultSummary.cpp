@@ -5,8 +5,8 @@
 #include "base/Numbers.h"
 #include "base/Sql.h"
 
-QString FunctResultSummary(const Dialect& dialect, double studentId, qint32 exam) {
-    const std::optional<QSqlRecord> row = ReadExaminationRow(dialect, studentId, exam);
+QString FunctResultSummary(const AccountingSession& books, double studentId, qint32 exam) {
+    const std::optional<QSqlRecord> row = ReadExaminationRow(books, studentId, exam);
     if (!row)
         return {};
     return QStringLiteral("Student ID: ") + StoredText(Column(*row, QStringLiteral("SID"))) + Crlf +

@@ -9,14 +9,14 @@
 
 namespace {
 
-QString FeeDuesReply(const Dialect& dialect, double studentId, qint32) {
-    return FunctFeeDues(dialect, studentId);
+QString FeeDuesReply(const AccountingSession& books, double studentId, qint32) {
+    return FunctFeeDues(books, studentId);
 }
 
 struct SchoolCommand {
     const char* word;
     bool withheldWhileOwing;
-    QString (*build)(const Dialect&, double studentId, qint32 exam);
+    QString (*build)(const AccountingSession&, double studentId, qint32 exam);
 };
 const SchoolCommand Commands[] = {
     {"FD", false, FeeDuesReply},
@@ -38,15 +38,16 @@ QString WithheldResult() {
     return QStringLiteral("Result: Withheld") + Crlf + QStringLiteral("Contact A/C Section.");
 }
 
-QString SchoolReply(const Configuration& config, const QString& command, double studentId) {
+QString SchoolReply(const ReplyContext& ctx, const QString& command, double studentId) {
+    const Configuration& config = ctx.config;
     const SchoolCommand* entry = Find(command);
     if (LoginType(config) != QStringLiteral("SMS") || entry == nullptr)
         return {};
     const double id = RoundHalfEven(studentId);
-    return WithAccounting(config, [&](const Dialect& dialect) {
-        const double dues = GetDues(dialect, id);
+    return WithAccounting(config, ctx.accountingConnection, [&](const AccountingSession& books) {
+        const double dues = GetDues(books, id);
         if (entry->withheldWhileOwing && dues > 0)
             return WithheldResult();
-        return entry->build(dialect, id, config.LngExam);
+        return entry->build(books, id, config.LngExam);
     });
 }

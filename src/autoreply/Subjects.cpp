@@ -1,13 +1,12 @@
 #include "autoreply/Subjects.h"
 
-#include "accounting/AccountingConnection.h"
 #include "accounting/ReplyStatements.h"
 #include "base/Sql.h"
 
 namespace {
 
-QStringList SubjectNames(const Dialect& dialect, const QString& className, bool graded) {
-    QSqlQuery rows = RunAccountingQuery(SubjectsStatement(dialect, graded), {className});
+QStringList SubjectNames(const AccountingSession& books, const QString& className, bool graded) {
+    QSqlQuery rows = books.run(SubjectsStatement(books.dialect, graded), {className});
     QStringList names;
     while (rows.next())
         names.append(RequireText(rows.value(1)));
@@ -16,9 +15,9 @@ QStringList SubjectNames(const Dialect& dialect, const QString& className, bool 
 
 } // namespace
 
-SubjectLists LoadSubjects(const Dialect& dialect, const QString& className) {
+SubjectLists LoadSubjects(const AccountingSession& books, const QString& className) {
     SubjectLists lists;
-    lists.ungraded = SubjectNames(dialect, className, false);
-    lists.graded = SubjectNames(dialect, className, true);
+    lists.ungraded = SubjectNames(books, className, false);
+    lists.graded = SubjectNames(books, className, true);
     return lists;
 }

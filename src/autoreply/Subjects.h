@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounting/Dialect.h"
+#include "accounting/AccountingSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,4 +12,4 @@ struct SubjectLists {
     QStringList graded;
 };
 
-SubjectLists LoadSubjects(const Dialect& dialect, const QString& className);
+SubjectLists LoadSubjects(const AccountingSession& books, const QString& className);

@@ -1,7 +1,6 @@
 #include "base/Sql.h"
 
 #include "base/AppError.h"
-#include "gateway/AppState.h"
 
 #include <QSqlError>
 
@@ -69,8 +68,8 @@ QString TextOr(const QVariant& value, const QString& fallback) {
     return value.isNull() ? fallback : value.toString();
 }
 
-QSqlDatabase StoreDb() {
-    return QSqlDatabase::database(StoreConnectionName, false);
+QSqlDatabase NamedConnection(const QString& name) {
+    return QSqlDatabase::database(name, false);
 }
 
 // QSqlDatabase is a handle: a copy drives the same connection.

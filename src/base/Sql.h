@@ -31,8 +31,9 @@ qint64 RequireInteger(const QVariant& value);
 // A Null reads as the fallback.
 QString TextOr(const QVariant& value, const QString& fallback);
 
-// The local store connection, as opened at start-up.
-QSqlDatabase StoreDb();
+// The Qt SQL connection of that name as it stands (closed, or invalid, when none is open); asking
+// does not open it.
+QSqlDatabase NamedConnection(const QString& name);
 
 void BeginTransaction(const QSqlDatabase& db);
 void CommitTransaction(const QSqlDatabase& db);

@@ -1,10 +1,11 @@
 #include "gateway/Gateway.h"
 
-#include "base/Sql.h"
-#include "gateway/AppState.h"
+#include "gateway/AttemptRecord.h"
 #include "gateway/ModemApplication.h"
 #include "modem/CallExchange.h"
 #include "store/ConfigurationReader.h"
+#include "store/Mailboxes.h"
+#include "store/Outbox.h"
 #include "store/StoreSchema.h"
 
 #include <utility>
@@ -18,15 +19,11 @@ const QString CallRejectedText = QStringLiteral("Call Rejected.");
 constexpr int SmallFont = 10;
 constexpr int LargeFont = 12;
 
-qint64 CountRows(const QString& sql) {
-    QSqlQuery query = RunQuery(StoreDb(), sql);
-    return query.next() ? query.value(0).toLongLong() : 0;
-}
-
 } // namespace
 
-Gateway::Gateway(std::unique_ptr<SerialLink> link, QObject* parent)
-    : QObject(parent), link_(std::move(link)), channel_(*link_), runner_(channel_) {
+Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent)
+    : QObject(parent), ctx_(ctx), link_(std::move(link)), channel_(*link_), runner_(channel_),
+      intake_(ctx) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
     connect(&channel_, &AtChannel::messageAnnounced, this,
@@ -39,12 +36,12 @@ Gateway::~Gateway() = default;
 bool Gateway::StartUp(const std::function<void()>& present) {
     Timer1.start();
     try {
-        OpenStore(App().dataDir);
-        UpgradeStore(StoreDb());
-        LngPort = ReadPortSetting();
-        if (!ReadSettings() && App().config.StrOffice.isEmpty())
-            App().config.StrOffice = DefaultOffice;
-        StartModemApplication(App().config.StrModemApp);
+        OpenStore(ctx_.dataDir, ctx_.storeConnection);
+        UpgradeStore(ctx_.store());
+        LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
+        if (!ctx_.readSettings() && ctx_.config.StrOffice.isEmpty())
+            ctx_.config.StrOffice = DefaultOffice;
+        StartModemApplication(ctx_.config.StrModemApp);
         if (present)
             present();
         if (!link_->isOpen()) {
@@ -63,7 +60,7 @@ bool Gateway::StartUp(const std::function<void()>& present) {
 
 void Gateway::OpenModemPort(qint32 port) {
     const bool wasOpen = link_->isOpen();
-    link_->open(PortChoice{port, App().config.StrPortName});
+    link_->open(PortChoice{port, ctx_.config.StrPortName});
     if (!wasOpen)
         takeStoredMessages();
 }
@@ -125,7 +122,7 @@ void Gateway::reopenPortIfQuiet() {
 void Gateway::sendWaitingRows() {
     if (!autoReply_ || sending())
         return;
-    QList<OutgoingMessage> rows = WaitingMessages(StoreDb(), BatchSize, App().config.StrOffice);
+    QList<OutgoingMessage> rows = WaitingMessages(ctx_.store(), BatchSize, ctx_.config.StrOffice);
     if (rows.isEmpty())
         return;
     if (!link_->isOpen())
@@ -141,15 +138,21 @@ void Gateway::sendNextRow() {
     sendingRow_ = true;
     runner_.enqueue(FunctSendSMS(
         row.number, row.text, row.sn, [this](const SendOutcome& outcome) { onAttempt(outcome); },
-        sendLimits_));
+        ctx_.clock, sendLimits_));
 }
 
 void Gateway::onAttempt(const SendOutcome& outcome) {
     sendingRow_ = false;
-    if (outcome.error) {
-        // The row stays waiting; the rest of the batch waits for a later tick.
+    std::optional<AppError> error = outcome.error;
+    try {
+        RecordAttempt(ctx_.store(), outcome);
+    } catch (const AppError& e) {
+        error = e;
+    }
+    if (error) {
+        // The row stays as it was; the rest of the batch waits for a later tick.
         batch_.clear();
-        modemError_ = outcome.error;
+        modemError_ = error;
         return;
     }
     ++IntSent;
@@ -161,14 +164,11 @@ void Gateway::onAttempt(const SendOutcome& outcome) {
 }
 
 void Gateway::refreshCounts() {
-    emit inboxChanged(QStringLiteral("Inbox (") +
-                      QString::number(CountRows(QStringLiteral("Select count(SN) from Receive"))) +
+    emit inboxChanged(QStringLiteral("Inbox (") + QString::number(ReceivedCount(ctx_.store())) +
                       u')');
-    emit outboxChanged(
-        QStringLiteral("Outbox (") +
-        QString::number(CountRows(QStringLiteral("Select count(SN) from Send Where send=1"))) +
-        u')');
-    emit clockChanged(Now().toString(QStringLiteral("HH:mm:ss")));
+    emit outboxChanged(QStringLiteral("Outbox (") + QString::number(SentCount(ctx_.store())) +
+                       u')');
+    emit clockChanged(ctx_.now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void Gateway::refreshStatus(const std::optional<AppError>& error) {
@@ -176,7 +176,7 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
         return;
     if (error && error->number() == ErrorNumber::PortNotOpen) {
         setStatus(error->description() + u'.', SmallFont);
-        LngPort = ReadPortSetting();
+        LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
     } else {
         setStatus(link_->isOpen() ? QStringLiteral("Searching SMS in Range...")
                                   : QStringLiteral("Searching Device for connection."),

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/AppError.h"
+#include "gateway/AppContext.h"
 #include "gateway/InboxIntake.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
 #include "modem/ReceiveExchange.h"
 #include "modem/SendExchange.h"
 #include "modem/SerialLink.h"
+#include "store/Outbox.h"
 
 #include <QObject>
 #include <QTimer>
@@ -14,8 +16,9 @@
 #include <memory>
 #include <optional>
 
-// The gateway: start-up, the main timer loop and the modem link. The main window is a view of it
-// and --headless runs it alone; everything either of them shows comes through its signals.
+// The gateway: start-up, the main timer loop and the modem link, for the office of its context
+// (its store, configuration and clock). The main window is a view of it and --headless runs it
+// alone; everything either of them shows comes through its signals.
 //
 // Receiving is driven by the modem, not by the timer: an announced message is read, stored,
 // answered and deleted by an exchange queued behind whatever the modem is doing; an incoming
@@ -30,7 +33,7 @@ public:
     static constexpr int StartInterval = 200;    // ms
     static constexpr int QueueingInterval = 100; // ms, after a window has queued many messages
 
-    explicit Gateway(std::unique_ptr<SerialLink> link, QObject* parent = nullptr);
+    Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent = nullptr);
     ~Gateway() override;
 
     // The start-up steps: open and upgrade the store, read the port and the configuration, start
@@ -98,6 +101,7 @@ private:
     void takeStoredMessages();
     void onReceived(const ReceiveOutcome& outcome, bool announced);
 
+    AppContext& ctx_;
     std::unique_ptr<SerialLink> link_;
     AtChannel channel_;
     ExchangeRunner runner_;

@@ -41,9 +41,9 @@ void QuitOnSignals() {
 
 } // namespace
 
-int RunHeadless() {
+int RunHeadless(AppContext& ctx) {
     QuitOnSignals();
-    Gateway gateway(std::make_unique<QtSerialLink>());
+    Gateway gateway(ctx, std::make_unique<QtSerialLink>());
     QObject::connect(&gateway, &Gateway::statusChanged, qApp,
                      [](const QString& text, int) { PrintLine(text); });
     QObject::connect(&gateway, &Gateway::startupFailed, qApp,

@@ -2,8 +2,8 @@
 
 #include "autoreply/ReplyDispatch.h"
 #include "base/AppError.h"
-#include "base/Sql.h"
 #include "store/Inbox.h"
+#include "store/SendQueue.h"
 
 namespace {
 
@@ -19,9 +19,10 @@ QString Identity(const ReceivedMessage& message) {
 void InboxIntake::take(const ReceivedMessage& message) {
     if (undeleted_.contains(Identity(message)))
         return;
-    const qint32 sn = StoreReceived(StoreDb(), message);
+    const InboxMessage kept{InboxSender(message.sender), message.date, message.time, message.body};
+    const qint32 sn = StoreReceived(ctx_.store(), kept);
     try {
-        QueueReply(StoreDb(), message, sn, ChooseReply(message.body, InboxSender(message.sender)));
+        QueueReply(ctx_.store(), kept, sn, ChooseReply(ctx_.replies(), kept.body, kept.sender));
     } catch (const AppError&) {
         // The request stays in the inbox unanswered; the message itself is kept all the same.
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway/AppContext.h"
 #include "modem/ReceiveExchange.h"
 #include "modem/ReceivedMessage.h"
 
@@ -7,9 +8,11 @@
 #include <QSet>
 #include <QString>
 
-// Takes the messages read from the modem into the inbox, each once.
+// Takes the messages read from the modem into the inbox of the context's store, each once.
 class InboxIntake {
 public:
+    explicit InboxIntake(AppContext& ctx) : ctx_(ctx) {}
+
     // Stores the message in Receive and queues the reply it asks for. A reply that cannot be
     // built (accounting database unreachable, a Null in the books) leaves the stored message
     // unanswered. A message already stored whose deletion the modem did not confirm is not
@@ -21,5 +24,6 @@ public:
     void removed(const QList<TakenMessage>& taken);
 
 private:
+    AppContext& ctx_;
     QSet<QString> undeleted_;
 };

@@ -1,13 +1,11 @@
 #include "gateway/LocalSettings.h"
 
-#include "gateway/AppState.h"
-
 #include <QDir>
 #include <QSettings>
 
-void ReadLocalSettings(const QString& dataDir) {
-    const QSettings ini(QDir(dataDir).filePath(QStringLiteral("telvora.ini")),
+void ReadLocalSettings(AppContext& ctx) {
+    const QSettings ini(QDir(ctx.dataDir).filePath(QStringLiteral("telvora.ini")),
                         QSettings::IniFormat);
-    App().supportNumber =
-        ini.value(QStringLiteral("Help/SupportNumber"), App().supportNumber).toString();
+    ctx.supportNumber =
+        ini.value(QStringLiteral("Help/SupportNumber"), ctx.supportNumber).toString();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "gateway/AppContext.h"
 
 // Settings of this installation that are not the office's configuration, kept in telvora.ini in
-// the data folder: [Help] SupportNumber, the supplier's number that Help shows.
-void ReadLocalSettings(const QString& dataDir);
+// the context's data folder: [Help] SupportNumber, the supplier's number that Help shows.
+void ReadLocalSettings(AppContext& ctx);

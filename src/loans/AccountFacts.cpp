@@ -26,8 +26,8 @@ AccountFacts ReadAccountFacts(LoanContext& ctx, qint64 account) {
     return facts;
 }
 
-QString LastLoanDateOf(const AccountFacts& facts) {
-    return facts.lastLoanDate.isEmpty() ? App().StrToday : facts.lastLoanDate;
+QString LastLoanDateOf(const AccountFacts& facts, const QString& today) {
+    return facts.lastLoanDate.isEmpty() ? today : facts.lastLoanDate;
 }
 
 void GetLoanSums(LoanContext& ctx, qint64 account) {
@@ -37,5 +37,5 @@ void GetLoanSums(LoanContext& ctx, qint64 account) {
 }
 
 QString GetLastLoanDate(LoanContext& ctx, qint64 account) {
-    return LastLoanDateOf(ReadAccountFacts(ctx, account));
+    return LastLoanDateOf(ReadAccountFacts(ctx, account), ctx.StrToday);
 }

@@ -17,8 +17,8 @@ struct AccountFacts {
 
 AccountFacts ReadAccountFacts(LoanContext& ctx, qint64 account);
 
-// The last loan date of the facts, or today's date when the account has none.
-QString LastLoanDateOf(const AccountFacts& facts);
+// The last loan date of the facts, or today (yyyy/mm/dd) when the account has none.
+QString LastLoanDateOf(const AccountFacts& facts, const QString& today);
 
 // Sets ctx.state.lent and ctx.state.paid of the account.
 void GetLoanSums(LoanContext& ctx, qint64 account);

@@ -69,7 +69,7 @@ std::optional<LoanAgeing> AgeLoan(LoanContext& ctx, qint64 account, const QStrin
     LoanState& s = ctx.state;
     s.accountUnderComputation = account;
     const AccountFacts facts = ReadAccountFacts(ctx, account);
-    const QString lastLoanDate = LastLoanDateOf(facts);
+    const QString lastLoanDate = LastLoanDateOf(facts, ctx.StrToday);
     s.referenceDate = ReferenceDate(LastInterestDate(ctx, account, facts), lastLoanDate);
     if (!(asOf > s.referenceDate))
         return std::nullopt;

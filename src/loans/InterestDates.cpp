@@ -90,6 +90,7 @@ double InterestDueFrom(double base, QString from, const QString& lastLoanDate, c
 double GetInterestDue(LoanContext& ctx, qint64 account, const QString& asOf, double rate) {
     const AccountFacts facts = ReadAccountFacts(ctx, account);
     LastInterestDate(ctx, account, facts);
-    return InterestDueFrom(facts.interestBase, ctx.state.paidUpto, LastLoanDateOf(facts), asOf,
-                           rate, ctx.state.settings.lPeriod);
+    return InterestDueFrom(facts.interestBase, ctx.state.paidUpto,
+                           LastLoanDateOf(facts, ctx.StrToday), asOf, rate,
+                           ctx.state.settings.lPeriod);
 }

@@ -2,9 +2,7 @@
 
 #include "base/Sql.h"
 
-#include <QSqlDatabase>
-
 QSqlQuery LoanContext::run(const QString& sql, const QVariantList& values) {
     ++statementsRun;
-    return RunQuery(QSqlDatabase::database(connection, false), sql, values);
+    return RunQuery(NamedConnection(connection), sql, values);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "accounting/Dialect.h"
-#include "gateway/AppState.h"
 #include "loans/InterestVouchers.h"
 #include "loans/LoanState.h"
 #include "loans/LoanTermsTable.h"
@@ -15,14 +14,16 @@
 
 // What the loan computations work with for one loan report: the accounting connection (by name,
 // so no connection object outlives its removal), its engine's dialect, the loan state the calls
-// read and set, and the look-ups that hold for the whole report. Make one per report.
+// read and set, today's Nepali date, and the look-ups that hold for the whole report. Make one per
+// report.
 struct LoanContext {
-    LoanContext(const Dialect& d, LoanState& s, QString connectionName = AccountingConnectionName)
-        : dialect(d), state(s), connection(std::move(connectionName)) {}
+    LoanContext(const Dialect& d, LoanState& s, QString connectionName, QString today)
+        : dialect(d), state(s), connection(std::move(connectionName)), StrToday(std::move(today)) {}
 
     Dialect dialect;
     LoanState& state;
     QString connection;
+    QString StrToday; // yyyy/mm/dd
 
     qint64 interestAccount = -1; // Acc code of "Interest from Loan A/C"; -1 until looked up
     std::map<qint32, InterestVoucherYear> interestVouchers; // by financial year, once read

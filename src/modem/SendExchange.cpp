@@ -1,7 +1,5 @@
 #include "modem/SendExchange.h"
 
-#include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "modem/ModemText.h"
 #include "modem/SerialLink.h"
 
@@ -14,8 +12,9 @@ const QString NotPreparedText = QStringLiteral("Message not sent to user.");
 class SendExchange : public StepExchange {
 public:
     SendExchange(const QString& number, const QString& text, qint32 sn,
-                 std::function<void(const SendOutcome&)> done, const SendLimits& limits)
-        : sn_(sn), done_(std::move(done)) {
+                 std::function<void(const SendOutcome&)> done, std::shared_ptr<const Clock> clock,
+                 const SendLimits& limits)
+        : sn_(sn), done_(std::move(done)), clock_(std::move(clock)) {
         QList<AtStep> steps;
         for (std::size_t i = 0; i < PreparationCommands.size(); ++i) {
             const bool last = i + 1 == PreparationCommands.size();
@@ -63,36 +62,26 @@ private:
         return last ? conclude(SendOutcome::Kind::Sent) : StepVerdict::Next;
     }
 
-    // Records the outcome in the row, then reports it.
     StepVerdict conclude(SendOutcome::Kind kind) {
-        try {
-            switch (kind) {
-            case SendOutcome::Kind::Sent:
-                MarkSent(StoreDb(), sn_, Now());
-                return report({kind, SentText, std::nullopt});
-            case SendOutcome::Kind::Refused:
-                MarkRefused(StoreDb(), sn_);
-                return report({kind, RefusedText, std::nullopt});
-            default:
-                MarkNotPrepared(StoreDb(), sn_, Now());
-                return report({kind, NotPreparedText, std::nullopt});
-            }
-        } catch (const AppError& error) {
-            return interrupted(error);
-        }
+        const QString status = kind == SendOutcome::Kind::Sent      ? SentText
+                               : kind == SendOutcome::Kind::Refused ? RefusedText
+                                                                    : NotPreparedText;
+        return report(kind, status, std::nullopt);
     }
 
     StepVerdict interrupted(const AppError& error) {
-        return report({SendOutcome::Kind::Interrupted, QString(), error});
+        return report(SendOutcome::Kind::Interrupted, QString(), error);
     }
 
-    StepVerdict report(const SendOutcome& outcome) {
-        done_(outcome);
+    StepVerdict report(SendOutcome::Kind kind, const QString& status,
+                       const std::optional<AppError>& error) {
+        done_({kind, status, error, sn_, clock_->now()});
         return StepVerdict::Done;
     }
 
     qint32 sn_;
     std::function<void(const SendOutcome&)> done_;
+    std::shared_ptr<const Clock> clock_;
     bool confirmed_ = false;
 };
 
@@ -100,6 +89,8 @@ private:
 
 std::unique_ptr<Exchange> FunctSendSMS(const QString& MobNum, const QString& SMSText, qint32 Rno,
                                        std::function<void(const SendOutcome&)> done,
+                                       std::shared_ptr<const Clock> clock,
                                        const SendLimits& limits) {
-    return std::make_unique<SendExchange>(MobNum, SMSText, Rno, std::move(done), limits);
+    return std::make_unique<SendExchange>(MobNum, SMSText, Rno, std::move(done), std::move(clock),
+                                          limits);
 }

@@ -2,7 +2,6 @@
 
 #include "base/Engine.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "store/SecretBox.h"
 
 #include <QSqlRecord>
@@ -17,9 +16,8 @@ QVariant Field(const QSqlQuery& query, const char* name) {
 
 } // namespace
 
-bool ReadSettings() {
-    Configuration& config = App().config;
-    QSqlQuery row = RunQuery(StoreDb(), QStringLiteral("Select * from Settings"));
+bool ReadSettings(const QSqlDatabase& store, const QString& dataDir, Configuration& config) {
+    QSqlQuery row = RunQuery(store, QStringLiteral("Select * from Settings"));
     if (!row.next())
         return false;
     config.StrLogin = TextOr(Field(row, "Login"), NotSet);
@@ -30,10 +28,10 @@ bool ReadSettings() {
     if (IsZek(config)) {
         config.StrServer = RequireText(Field(row, "Server"));
         config.StrUserName = RequireText(Field(row, "UserName"));
-        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), App().dataDir);
+        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), dataDir);
         config.StrOffice = TextOr(Field(row, "Office"), NotSet);
     } else {
-        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), App().dataDir);
+        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), dataDir);
         config.StrOffice = TextOr(Field(row, "Office"), NotSet);
         const QVariant exam = Field(row, "Exam");
         config.LngExam = exam.isNull() ? 0 : exam.toInt();
@@ -48,10 +46,8 @@ bool ReadSettings() {
     return true;
 }
 
-qint32 ReadPortSetting() {
-    Configuration& config = App().config;
-    QSqlQuery row =
-        RunQuery(StoreDb(), QStringLiteral("Select Port,[App],PortName from PortSetting"));
+qint32 ReadPortSetting(const QSqlDatabase& store, Configuration& config) {
+    QSqlQuery row = RunQuery(store, QStringLiteral("Select Port,[App],PortName from PortSetting"));
     if (!row.next()) {
         config.StrPortName.clear();
         return 0;

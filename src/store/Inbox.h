@@ -1,19 +1,17 @@
 #pragma once
 
-#include "modem/ReceivedMessage.h"
-
 #include <QSqlDatabase>
 #include <QString>
 
-// The rows a received message leaves in the local store.
+// A received message as the inbox keeps it.
+struct InboxMessage {
+    QString sender; // as the inbox keeps it: every "+977" removed
+    QString date;   // "MM/dd/yy", as the modem stamped it
+    QString time;   // "HH:mm:ss"
+    QString body;   // as sent, line breaks kept
+};
 
 // Stores the message in Receive as sent (its line breaks and every "OK" in it kept): Name the
-// sender with every "+977" removed, Mobile that sender's numeric value, the modem's date and
-// time, SendID 0. Gives the new row's SN.
-qint32 StoreReceived(const QSqlDatabase& db, const ReceivedMessage& message);
-
-// Queues each non-empty piece of reply (pieces joined by the part separator) as a waiting Send
-// row to the sender, with the received message's date and time and ReceiveID receiveSn; all
-// pieces in one transaction.
-void QueueReply(const QSqlDatabase& db, const ReceivedMessage& message, qint32 receiveSn,
-                const QString& reply);
+// sender, Mobile that sender's numeric value, the modem's date and time, SendID 0. Gives the new
+// row's SN.
+qint32 StoreReceived(const QSqlDatabase& db, const InboxMessage& message);

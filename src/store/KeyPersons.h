@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 
-// Whether the local store holds a key person with this mobile number who is enabled for the
-// daily report (Used true).
-bool IsKeyPerson(const QString& mobile);
+// Whether the store holds a key person with this mobile number who is enabled for the daily
+// report (Used true).
+bool IsKeyPerson(const QSqlDatabase& store, const QString& mobile);

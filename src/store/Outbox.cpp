@@ -2,18 +2,7 @@
 
 #include "base/Numbers.h"
 #include "base/Sql.h"
-
-namespace {
-
-QString StoreDate(const QDateTime& at) {
-    return at.toString(QStringLiteral("MM/dd/yy"));
-}
-
-QString StoreTime(const QDateTime& at) {
-    return at.toString(QStringLiteral("HH:mm:ss"));
-}
-
-} // namespace
+#include "store/StoreFormats.h"
 
 QList<OutgoingMessage> WaitingMessages(const QSqlDatabase& db, int count,
                                        const QString& signature) {

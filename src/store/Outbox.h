@@ -16,7 +16,7 @@ struct OutgoingMessage {
 // and the signature.
 QList<OutgoingMessage> WaitingMessages(const QSqlDatabase& db, int count, const QString& signature);
 
-// The states an attempt leaves a row in; dates "MM/dd/yy", times "HH:mm:ss".
+// The states an attempt leaves a row in.
 // Accepted by the modem: sent, with the date and time of the attempt.
 void MarkSent(const QSqlDatabase& db, qint32 sn, const QDateTime& attempt);
 // Refused by the modem: failed; the date and time of queueing stay.

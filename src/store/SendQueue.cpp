@@ -4,14 +4,15 @@
 #include "base/Pieces.h"
 #include "base/RecordHelpers.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
+#include "store/StoreFormats.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-const QString InsertSend = QStringLiteral(
-    "Insert into Send(SN,Mobile,Msg,[Date],[Time],[Name],Send) Values (?,?,?,?,?,?,0)");
+const QString InsertSend =
+    QStringLiteral("Insert into Send(SN,Mobile,Msg,[Date],[Time],[Name],Send,ReceiveID) "
+                   "Values (?,?,?,?,?,?,0,?)");
 
 // One statement prepared once and run for every row.
 class SendInserter {
@@ -22,13 +23,11 @@ public:
         serial_ = NextSerial(db, QStringLiteral("Send"), QStringLiteral("SN"));
     }
 
-    void insert(double mobile, const QString& piece, const QDateTime& at, const QString& name) {
-        query_.bindValue(0, serial_);
-        query_.bindValue(1, mobile);
-        query_.bindValue(2, piece);
-        query_.bindValue(3, at.toString(QStringLiteral("MM/dd/yy")));
-        query_.bindValue(4, at.toString(QStringLiteral("HH:mm:ss")));
-        query_.bindValue(5, name);
+    void insert(const QueuedMessage& message, const QString& piece) {
+        const QVariantList values{serial_,      message.mobile,   piece, message.date, message.time,
+                                  message.name, message.receiveId};
+        for (int i = 0; i < values.size(); ++i)
+            query_.bindValue(i, values.at(i));
         if (!query_.exec())
             RaiseSqlError(query_.lastError());
         // Inside the transaction nobody else inserts: the next serial is this one plus one.
@@ -42,17 +41,39 @@ private:
 
 } // namespace
 
-void QueueMessage(const QSqlDatabase& db, const QStringList& numbers, const QString& text,
-                  const QString& sentTo) {
+void QueueMessages(const QSqlDatabase& db, const QList<QueuedMessage>& messages) {
     RequireOpen(db);
-    const QStringList pieces = QueuedPieces(CutIntoPieces(text, ComposedPieceSize));
-    const QString name = sentTo.isEmpty() ? QStringLiteral("...") : sentTo;
+    QList<QStringList> pieces;
+    qsizetype rows = 0;
+    for (const QueuedMessage& message : messages) {
+        pieces.append(QueuedPieces(message.text));
+        rows += pieces.last().size();
+    }
+    if (rows == 0)
+        return;
     InTransaction(db, [&] {
         SendInserter inserter(db);
-        for (const QString& number : numbers) {
-            const QDateTime at = Now();
-            for (const QString& piece : pieces)
-                inserter.insert(NumericValue(number), piece, at, name);
-        }
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            for (const QString& piece : std::as_const(pieces.at(i)))
+                inserter.insert(messages.at(i), piece);
     });
+}
+
+void QueueMessage(const QSqlDatabase& db, const QStringList& numbers, const QString& text,
+                  const QString& sentTo, const Clock& clock) {
+    const QString pieces = CutIntoPieces(text, ComposedPieceSize);
+    const QString name = sentTo.isEmpty() ? QStringLiteral("...") : sentTo;
+    QList<QueuedMessage> messages;
+    messages.reserve(numbers.size());
+    for (const QString& number : numbers) {
+        const QDateTime at = clock.now();
+        messages.append({NumericValue(number), pieces, StoreDate(at), StoreTime(at), name, {}});
+    }
+    QueueMessages(db, messages);
+}
+
+void QueueReply(const QSqlDatabase& db, const InboxMessage& message, qint32 receiveSn,
+                const QString& reply) {
+    QueueMessages(db, {{NumericValue(message.sender), reply, message.date, message.time,
+                        message.sender, receiveSn}});
 }

@@ -3,7 +3,6 @@
 #include "base/AppError.h"
 #include "base/RecordHelpers.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +47,12 @@ void Run(const QSqlDatabase& db, const char* statement) {
 
 } // namespace
 
-void OpenStore(const QString& dataDir) {
+void OpenStore(const QString& dataDir, const QString& connection) {
     const QString path = QDir(dataDir).filePath(QStringLiteral("SMSData.db"));
     const bool fresh = !QFile::exists(path);
-    if (QSqlDatabase::contains(StoreConnectionName))
-        QSqlDatabase::removeDatabase(StoreConnectionName);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), StoreConnectionName);
+    if (QSqlDatabase::contains(connection))
+        QSqlDatabase::removeDatabase(connection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
     if (!db.open())
         throw AppError(ErrorNumber::Database, db.lastError().text());

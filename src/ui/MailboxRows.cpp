@@ -1,79 +1,9 @@
 #include "ui/MailboxRows.h"
 
-#include "base/Numbers.h"
-#include "base/Sql.h"
-
-#include <QDate>
-
-namespace {
-
-struct MailboxQuery {
-    Mailbox box;
-    const char* statement;
-};
-
-const MailboxQuery Queries[] = {
-    {Mailbox::Received, "Select SN,Mobile,Msg,[Date],[Time] from Receive order by Sn"},
-    {Mailbox::Sent, "Select SN,Mobile,Msg,[Date],[Time] from Send Where Send=1 order by Sn"},
-    {Mailbox::Drafts,
-     "Select SN,Mobile,Msg,[Date],[Time],Status from Send Where Send=0 order by Sn"},
-};
-
-QString Statement(Mailbox box) {
-    for (const MailboxQuery& query : Queries)
-        if (query.box == box)
-            return QString::fromLatin1(query.statement);
-    return {};
-}
-
-QString MobileText(const QVariant& mobile) {
-    return mobile.isNull() ? QString() : ShortestDecimal(mobile.toDouble());
-}
-
-int DatePart(QStringView text, bool* ok) {
-    bool digits = !text.isEmpty();
-    for (const QChar c : text)
-        digits = digits && c >= u'0' && c <= u'9';
-    *ok = *ok && digits;
-    return digits ? text.toInt() : 0;
-}
-
-} // namespace
-
 QStringList MailboxCaptions(Mailbox box) {
     QStringList captions{QStringLiteral("SN"), QStringLiteral("Mobile No"),
                          QStringLiteral("Message"), QStringLiteral("Date"), QStringLiteral("Time")};
     if (box == Mailbox::Drafts)
         captions.append(QStringLiteral("Status"));
     return captions;
-}
-
-QString MailboxTable(Mailbox box) {
-    return box == Mailbox::Received ? QStringLiteral("Receive") : QStringLiteral("Send");
-}
-
-QList<QStringList> ReadMailbox(const QSqlDatabase& db, Mailbox box) {
-    QSqlQuery query = RunQuery(db, Statement(box));
-    QList<QStringList> rows;
-    while (query.next()) {
-        QStringList row{query.value(0).toString(), MobileText(query.value(1)),
-                        query.value(2).toString(), DisplayDate(query.value(3).toString()),
-                        query.value(4).toString()};
-        if (box == Mailbox::Drafts)
-            row.append(TextOr(query.value(5), QStringLiteral("Draft")));
-        rows.append(std::move(row));
-    }
-    return rows;
-}
-
-QString DisplayDate(QStringView stored) {
-    const QList<QStringView> parts = stored.split(u'/');
-    if (parts.size() != 3 || parts.at(2).size() > 2)
-        return stored.toString();
-    bool ok = true;
-    const QDate date(2000 + DatePart(parts.at(2), &ok), DatePart(parts.at(0), &ok),
-                     DatePart(parts.at(1), &ok));
-    if (!ok || !date.isValid())
-        return stored.toString();
-    return date.toString(QStringLiteral("MM/dd/yyyy"));
 }

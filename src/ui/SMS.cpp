@@ -1,6 +1,7 @@
 #include "ui/SMS.h"
 
 #include "accounting/AccountingConnection.h"
+#include "gateway/AppContext.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusHooks.h"
 #include "ui/KeyFilters.h"
@@ -26,7 +27,8 @@ constexpr Mailbox TabMailboxes[] = {Mailbox::Received, Mailbox::Sent, Mailbox::D
 
 } // namespace
 
-SMS::SMS(Gateway& gateway, QWidget* parent) : QMainWindow(parent), gateway_(gateway) {
+SMS::SMS(AppContext& ctx, Gateway& gateway, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), gateway_(gateway) {
     setObjectName(QStringLiteral("SMS"));
     setWindowTitle(QStringLiteral("Telvora"));
     setWindowFlag(Qt::Window);
@@ -71,7 +73,9 @@ void SMS::wireMailbox(Mailbox box) {
 
 void SMS::load() {
     // The store connection opened at start-up stays: reopening the same SQLite file gains nothing.
-    Guarded(this, [] { OpenAccountingConnection(); });
+    Guarded(this, [this] {
+        OpenAccountingConnection(ctx_.settingsReader(), ctx_.config, ctx_.accountingConnection);
+    });
     MakeColumn();
 }
 

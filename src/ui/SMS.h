@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <array>
 
+struct AppContext;
 class Gateway;
 class QLineEdit;
 class QMenu;
@@ -24,8 +25,9 @@ public:
     enum class Picker { Members, AgeingLoan, Students, Groups };
     Q_ENUM(Picker)
 
-    // The gateway's main timer is stopped and restarted around queueing.
-    explicit SMS(Gateway& gateway, QWidget* parent = nullptr);
+    // Messages go into the store of the context; the gateway's main timer is stopped and
+    // restarted around queueing.
+    SMS(AppContext& ctx, Gateway& gateway, QWidget* parent = nullptr);
 
     // The window's load: a new accounting connection (a failure is shown, the window opens all
     // the same) and the mailbox columns. The store connection opened at start-up is kept.
@@ -78,6 +80,8 @@ private:
     MailboxTab& tab(Mailbox box) { return boxes_[static_cast<std::size_t>(box)]; }
 
     void loadMailbox(Mailbox box);
+    // A column of the mailbox's row last clicked.
+    QString lookup(Mailbox box, const char* column) const;
     void replyTo(const QString& mobile, const QString& text);
     void sendToMany(const QString& mobiles);
     void sendToOne(const QString& mobile);
@@ -85,6 +89,7 @@ private:
     void finishSend();
     QMenu* browseMenu() const;
 
+    AppContext& ctx_;
     Gateway& gateway_;
     qint32 current_ = 0;
 

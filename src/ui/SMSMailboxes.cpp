@@ -1,7 +1,6 @@
 // The Received, Sent and Draft tabs of the messaging window.
 #include "base/Numbers.h"
-#include "base/RecordHelpers.h"
-#include "base/Sql.h"
+#include "gateway/AppContext.h"
 #include "ui/ErrorBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/KeyPress.h"
@@ -33,11 +32,6 @@ void SizeColumns(QTreeWidget* list) {
     list->header()->setStretchLastSection(true);
 }
 
-QString Lookup(Mailbox box, const char* column, qint32 serial) {
-    return LookupValue(StoreDb(), MailboxTable(box), QString::fromLatin1(column),
-                       QStringLiteral("SN"), QString::number(serial), true);
-}
-
 } // namespace
 
 void SMS::MakeColumn() {
@@ -67,7 +61,7 @@ void SMS::loadMailbox(Mailbox box) {
     MakeColumn();
     QTreeWidget* list = tab(box).list;
     Guarded(this, [&] {
-        const QList<QStringList> rows = ReadMailbox(StoreDb(), box);
+        const QList<QStringList> rows = ReadMailbox(ctx_.store(), box);
         list->setUpdatesEnabled(false);
         AddReportRows(list, rows);
         list->setUpdatesEnabled(true);
@@ -83,7 +77,7 @@ void SMS::ListView_ItemClick(Mailbox box, const QTreeWidgetItem* item) {
             controls.action->setEnabled(false);
             return;
         }
-        SetBoxText(controls.text, Lookup(box, "Msg", current_));
+        SetBoxText(controls.text, lookup(box, "Msg"));
         controls.action->setEnabled(true);
     });
 }
@@ -92,7 +86,7 @@ void SMS::CmdReply_Click() {
     if (current_ == 0)
         return Dialogs::current().critical(this, SelectToReply);
     Guarded(this, [this] {
-        const QString mobile = Lookup(Mailbox::Received, "Mobile", current_);
+        const QString mobile = lookup(Mailbox::Received, "Mobile");
         if (!mobile.isEmpty())
             replyTo(mobile, QString());
     });
@@ -102,11 +96,15 @@ void SMS::CmdReplySent_Click() {
     if (current_ == 0)
         return Dialogs::current().critical(this, SelectToReply);
     Guarded(this, [this] {
-        const QString mobile = Lookup(Mailbox::Sent, "Mobile", current_);
+        const QString mobile = lookup(Mailbox::Sent, "Mobile");
         const QString text = BoxText(tab(Mailbox::Sent).text);
         if (!mobile.isEmpty())
             replyTo(mobile, text);
     });
+}
+
+QString SMS::lookup(Mailbox box, const char* column) const {
+    return MailboxValue(ctx_.store(), box, QString::fromLatin1(column), current_);
 }
 
 void SMS::replyTo(const QString& mobile, const QString& text) {
@@ -120,7 +118,7 @@ void SMS::CmdDelete_Click() {
     if (current_ == 0)
         return Dialogs::current().critical(this, SelectToDelete);
     Guarded(this, [this] {
-        RunStatement(StoreDb(), QStringLiteral("Delete from Send Where Sn=?"), {current_});
+        DeleteDraft(ctx_.store(), current_);
         LoadDrafts();
     });
 }

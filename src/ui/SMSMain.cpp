@@ -1,6 +1,6 @@
 #include "ui/SMSMain.h"
 
-#include "gateway/AppState.h"
+#include "gateway/AppContext.h"
 #include "gateway/Gateway.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
@@ -17,7 +17,8 @@
 #include <QScreen>
 #include <QWindow>
 
-SMSMain::SMSMain(Gateway& gateway, QWidget* parent) : QMainWindow(parent), gateway_(gateway) {
+SMSMain::SMSMain(AppContext& ctx, Gateway& gateway, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), gateway_(gateway) {
     setObjectName(QStringLiteral("SMSMain"));
     setWindowTitle(QStringLiteral("Telvora"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -113,8 +114,8 @@ void SMSMain::centre() {
 }
 
 void SMSMain::present() {
-    setWindowTitle(QStringLiteral("Telvora: [") + App().config.StrOffice + u']');
-    MnuCustomer->setVisible(IsZek(App().config));
+    setWindowTitle(QStringLiteral("Telvora: [") + ctx_.config.StrOffice + u']');
+    MnuCustomer->setVisible(IsZek(ctx_.config));
 }
 
 void SMSMain::MnuAutoReply_Click() {
@@ -126,12 +127,12 @@ void SMSMain::MnuAutoReply_Click() {
 }
 
 void SMSMain::MnuHelp1_Click() {
-    Dialogs::current().info(this, HelpText(App().supportNumber));
+    Dialogs::current().info(this, HelpText(ctx_.supportNumber));
 }
 
 void SMSMain::MnuTelvora_Click() {
     if (!sms_) {
-        sms_ = new SMS(gateway_, this);
+        sms_ = new SMS(ctx_, gateway_, this);
         sms_->setAttribute(Qt::WA_DeleteOnClose);
         sms_->load();
     }

@@ -3,17 +3,19 @@
 #include <QMainWindow>
 #include <QPointer>
 
+struct AppContext;
 class Gateway;
 class QAction;
 class QLabel;
 class QMenu;
 class SMS;
 
-// The main window: a view of the gateway, and the menus that open every other window.
+// The main window: a view of the gateway of the context's office, and the menus that open every
+// other window.
 class SMSMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit SMSMain(Gateway& gateway, QWidget* parent = nullptr);
+    SMSMain(AppContext& ctx, Gateway& gateway, QWidget* parent = nullptr);
 
     // The window's load: centre it, then the gateway's start-up with the caption and menus.
     void load();
@@ -36,6 +38,7 @@ private:
     void present();
     void showStatus(const QString& text, int pointSize);
 
+    AppContext& ctx_;
     Gateway& gateway_;
     QLabel* LblTime = nullptr;
     QLabel* LblInbox = nullptr;

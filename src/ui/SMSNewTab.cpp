@@ -1,9 +1,7 @@
 // The New tab of the messaging window: the Mobile No box and queueing a message.
 #include "base/Numbers.h"
-#include "base/Sql.h"
-#include "gateway/AppState.h"
+#include "gateway/AppContext.h"
 #include "gateway/Gateway.h"
-#include "store/ConfigurationReader.h"
 #include "store/SendQueue.h"
 #include "ui/ErrorBox.h"
 #include "ui/MessageBoxText.h"
@@ -54,7 +52,7 @@ void SMS::TxtMobile_LostFocus() {
 }
 
 QMenu* SMS::browseMenu() const {
-    const QString login = LoginType(App().config);
+    const QString login = LoginType(ctx_.config);
     if (login == QStringLiteral("ZEK"))
         return MnuZEK;
     if (login == QStringLiteral("SMS"))
@@ -64,7 +62,7 @@ QMenu* SMS::browseMenu() const {
 
 void SMS::CmdBrowse_Click() {
     Guarded(this, [this] {
-        if (!ReadSettings()) {
+        if (!ctx_.readSettings()) {
             emit pickerWanted(Picker::Groups);
             return;
         }
@@ -110,8 +108,9 @@ void SMS::sendToOne(const QString& mobile) {
 }
 
 bool SMS::queue(const QStringList& numbers) {
-    const bool queued =
-        Guarded(this, [&] { QueueMessage(StoreDb(), numbers, BoxText(TxtMsg), TxtName->text()); });
+    const bool queued = Guarded(this, [&] {
+        QueueMessage(ctx_.store(), numbers, BoxText(TxtMsg), TxtName->text(), *ctx_.clock);
+    });
     if (!queued)
         gateway_.SetTimerInterval(Gateway::QueueingInterval);
     return queued;

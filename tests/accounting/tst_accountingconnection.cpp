@@ -2,7 +2,6 @@
 #include "accounting/ConnectionParameters.h"
 #include "base/AppError.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "support/AccountingFixtures.h"
 #include "support/TestStore.h"
 
@@ -92,22 +91,23 @@ private:
     std::thread thread_;
 };
 
-void WriteSettings(const QString& login, const QString& server, const QString& database,
-                   const QString& engine) {
-    RunStatement(StoreDb(),
+void WriteSettings(const QSqlDatabase& store, const QString& login, const QString& server,
+                   const QString& database, const QString& engine) {
+    RunStatement(store,
                  QStringLiteral("insert into Settings (Login, Server, [Database], UserName, "
                                 "Password, Office, Exam, Engine) values (?, ?, ?, 'sa', 'pw', "
                                 "'Office', 0, ?)"),
                  {login, server, database, engine});
 }
 
-void CreateMarker() {
-    RunAccountingDefinition(QStringLiteral("create temp table marker (x int)"));
+void CreateMarker(const TestStore& store) {
+    RunAccountingDefinition(store.context().accountingConnection,
+                            QStringLiteral("create temp table marker (x int)"));
 }
 
-bool HasMarker() {
+bool HasMarker(const TestStore& store) {
     try {
-        RunAccountingQuery(QStringLiteral("select x from marker"));
+        RunQuery(store.accounting(), QStringLiteral("select x from marker"));
         return true;
     } catch (const AppError&) {
         return false;
@@ -203,29 +203,29 @@ void TestAccountingConnection::openConnectionIsKeptWhileSettingsAreUnchanged_dat
 void TestAccountingConnection::openConnectionIsKeptWhileSettingsAreUnchanged() {
     QFETCH(QString, engine);
     TestStore store;
-    fixtures_->use(engine, Books::Cooperative, QStringLiteral("Zek"));
-    OpenAccountingConnection();
-    CreateMarker();
-    OpenAccountingConnection();
-    QVERIFY(HasMarker());
-    ConnectAccounting(App().config);
-    QVERIFY(HasMarker());
+    fixtures_->use(store.db(), engine, Books::Cooperative, QStringLiteral("Zek"));
+    store.openAccounting();
+    CreateMarker(store);
+    store.openAccounting();
+    QVERIFY(HasMarker(store));
+    ConnectAccounting(store.config(), store.context().accountingConnection);
+    QVERIFY(HasMarker(store));
 
-    fixtures_->use(engine, Books::School, QStringLiteral("SMS"));
-    OpenAccountingConnection();
-    QVERIFY(AccountingDb().isOpen());
-    QVERIFY(!HasMarker());
-    RunAccountingQuery(QStringLiteral("select SID from Details"));
+    fixtures_->use(store.db(), engine, Books::School, QStringLiteral("SMS"));
+    store.openAccounting();
+    QVERIFY(store.accounting().isOpen());
+    QVERIFY(!HasMarker(store));
+    RunQuery(store.accounting(), QStringLiteral("select SID from Details"));
 }
 
 void TestAccountingConnection::withoutSettingsTheConnectionIsReleased() {
     TestStore store;
-    fixtures_->use(QStringLiteral("SQLite"), Books::Cooperative, QStringLiteral("Zek"));
-    OpenAccountingConnection();
-    QVERIFY(AccountingDb().isOpen());
+    fixtures_->use(store.db(), QStringLiteral("SQLite"), Books::Cooperative, QStringLiteral("Zek"));
+    store.openAccounting();
+    QVERIFY(store.accounting().isOpen());
     RunStatement(store.db(), QStringLiteral("delete from Settings"));
-    OpenAccountingConnection();
-    QVERIFY(!AccountingDb().isOpen());
+    store.openAccounting();
+    QVERIFY(!store.accounting().isOpen());
 }
 
 // No SQL Server runs here: the login goes through FreeTDS to a listener that hangs up. It must
@@ -233,19 +233,19 @@ void TestAccountingConnection::withoutSettingsTheConnectionIsReleased() {
 void TestAccountingConnection::unreachableSqlServerRaises() {
     TestStore store;
     HangUpListener listener;
-    WriteSettings(QStringLiteral("zek"),
+    WriteSettings(store.db(), QStringLiteral("zek"),
                   QStringLiteral("127.0.0.1,") + QString::number(listener.port()),
                   QStringLiteral("acc"), QString());
     QElapsedTimer timer;
     timer.start();
     try {
-        OpenAccountingConnection();
+        store.openAccounting();
         QFAIL("no error");
     } catch (const AppError& error) {
         QCOMPARE(error.number(), ErrorNumber::Database);
     }
     QVERIFY(timer.elapsed() < 10000);
-    QVERIFY(!AccountingDb().isOpen());
+    QVERIFY(!store.accounting().isOpen());
     QCOMPARE(listener.firstByte(), 0x12); // TDS pre-login
 }
 
@@ -254,10 +254,10 @@ void TestAccountingConnection::accessWithoutItsDriverRaises() {
     QSKIP("Windows has the Access driver");
 #endif
     TestStore store;
-    WriteSettings(QStringLiteral("SMS"), QString(), QStringLiteral("/nonexistent/school.mdb"),
-                  QString());
-    QVERIFY_THROWS_EXCEPTION(AppError, OpenAccountingConnection());
-    QVERIFY(!AccountingDb().isOpen());
+    WriteSettings(store.db(), QStringLiteral("SMS"), QString(),
+                  QStringLiteral("/nonexistent/school.mdb"), QString());
+    QVERIFY_THROWS_EXCEPTION(AppError, store.openAccounting());
+    QVERIFY(!store.accounting().isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestAccountingConnection)

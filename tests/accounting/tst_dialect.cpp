@@ -2,7 +2,6 @@
 #include "accounting/Dialect.h"
 #include "accounting/ReplyStatements.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "support/AccountingFixtures.h"
 #include "support/TestStore.h"
 
@@ -66,8 +65,8 @@ ParseResult ParseAsTsql(const QString& sql) {
 }
 
 // The one value a statement gives back, as text.
-QString Single(const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery query = RunAccountingQuery(sql, values);
+QString Single(const QSqlDatabase& books, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery query = RunQuery(books, sql, values);
     return query.next() ? query.value(0).toString() : QStringLiteral("(no row)");
 }
 
@@ -158,50 +157,58 @@ void TestDialect::piecesMeanTheSameOnEveryEngine() {
     QFETCH(QString, piece);
     QFETCH(QString, expected);
     TestStore store;
-    fixtures_->use(engine, Books::Cooperative, QStringLiteral("Zek"));
-    OpenAccountingConnection();
-    const Dialect d(EngineFor(App().config));
+    fixtures_->use(store.db(), engine, Books::Cooperative, QStringLiteral("Zek"));
+    store.openAccounting();
+    const Dialect d(EngineFor(store.config()));
     const QHash<QString, std::function<QString()>> pieces = {
         {QStringLiteral("like without regard to case"),
          [&] {
-             return Single(QStringLiteral("select Name from Ledger where ") +
+             return Single(store.accounting(),
+                           QStringLiteral("select Name from Ledger where ") +
                                d.likeNoCase(QStringLiteral("Name")),
                            {QStringLiteral("dEPOSIT%")});
          }},
         {QStringLiteral("texts joined"),
          [&] {
-             return Single(QStringLiteral("select ") +
-                           d.concat({QStringLiteral("Name"), QStringLiteral("' / '"),
-                                     QStringLiteral("Alias")}) +
-                           QStringLiteral(" from Acc where Accode=101"));
+             return Single(store.accounting(),
+                           QStringLiteral("select ") +
+                               d.concat({QStringLiteral("Name"), QStringLiteral("' / '"),
+                                         QStringLiteral("Alias")}) +
+                               QStringLiteral(" from Acc where Accode=101"));
          }},
         {QStringLiteral("a reserved word as a name"),
          [&] {
-             return Single(QStringLiteral("select Master.") + d.name(QStringLiteral("Date")) +
-                           QStringLiteral(" from Master where Code=101 and Credit=500"));
+             return Single(store.accounting(),
+                           QStringLiteral("select Master.") + d.name(QStringLiteral("Date")) +
+                               QStringLiteral(" from Master where Code=101 and Credit=500"));
          }},
         {QStringLiteral("bit true"),
          [&] {
-             return Single(QStringLiteral("select Sn from YearSetting where ") +
-                           d.name(QStringLiteral("Using")) + u'=' + d.trueValue());
+             return Single(store.accounting(), QStringLiteral("select Sn from YearSetting where ") +
+                                                   d.name(QStringLiteral("Using")) + u'=' +
+                                                   d.trueValue());
          }},
         {QStringLiteral("bit false"),
          [&] {
-             return Single(QStringLiteral("select Accode from Acc where Active=") + d.falseValue());
+             return Single(store.accounting(),
+                           QStringLiteral("select Accode from Acc where Active=") + d.falseValue());
          }},
         {QStringLiteral("row limit"),
          [&] {
-             return Single(QStringLiteral("select ") + d.top(1) +
-                           QStringLiteral("Accode from Acc order by Accode desc") + d.limit(1));
+             return Single(store.accounting(),
+                           QStringLiteral("select ") + d.top(1) +
+                               QStringLiteral("Accode from Acc order by Accode desc") + d.limit(1));
          }},
         {QStringLiteral("a whole number"),
          [&] {
-             return Single(QStringLiteral("select Accode from Acc where Accode=") + d.number(),
+             return Single(store.accounting(),
+                           QStringLiteral("select Accode from Acc where Accode=") + d.number(),
                            {101.0});
          }},
         {QStringLiteral("a fraction finds no whole code"),
          [&] {
-             return Single(QStringLiteral("select Accode from Acc where Accode=") + d.number(),
+             return Single(store.accounting(),
+                           QStringLiteral("select Accode from Acc where Accode=") + d.number(),
                            {101.4});
          }},
     };
@@ -218,17 +225,20 @@ void TestDialect::anAddedBitColumnTakesTheFlagsAsWritten_data() {
 void TestDialect::anAddedBitColumnTakesTheFlagsAsWritten() {
     QFETCH(QString, engine);
     TestStore store;
-    fixtures_->use(engine, Books::Cooperative, QStringLiteral("Zek"));
-    OpenAccountingConnection();
-    const Dialect d(EngineFor(App().config));
-    RunAccountingDefinition(QStringLiteral("create temp table flags (n int, f ") + d.bitType() +
-                            u')');
-    RunAccountingQuery(QStringLiteral("insert into flags (n, f) values (1, 1), (2, 0)"));
-    QCOMPARE(Single(QStringLiteral("select n from flags where f=") + d.trueValue()),
-             QStringLiteral("1"));
-    QCOMPARE(Single(QStringLiteral("select n from flags where f=") + d.falseValue()),
-             QStringLiteral("2"));
-    RunAccountingDefinition(QStringLiteral("drop table flags"));
+    fixtures_->use(store.db(), engine, Books::Cooperative, QStringLiteral("Zek"));
+    store.openAccounting();
+    const Dialect d(EngineFor(store.config()));
+    const QString books = store.context().accountingConnection;
+    RunAccountingDefinition(books, QStringLiteral("create temp table flags (n int, f ") +
+                                       d.bitType() + u')');
+    RunQuery(store.accounting(), QStringLiteral("insert into flags (n, f) values (1, 1), (2, 0)"));
+    QCOMPARE(
+        Single(store.accounting(), QStringLiteral("select n from flags where f=") + d.trueValue()),
+        QStringLiteral("1"));
+    QCOMPARE(
+        Single(store.accounting(), QStringLiteral("select n from flags where f=") + d.falseValue()),
+        QStringLiteral("2"));
+    RunAccountingDefinition(books, QStringLiteral("drop table flags"));
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

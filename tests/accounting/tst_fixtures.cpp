@@ -4,7 +4,7 @@
 #include "base/Sql.h"
 #include "fixtures/DemoOffice.h"
 #include "fixtures/FixtureFiles.h"
-#include "gateway/AppState.h"
+#include "gateway/AppContext.h"
 #include "store/ConfigurationReader.h"
 #include "store/KeyPersons.h"
 #include "store/StoreSchema.h"
@@ -32,8 +32,8 @@ const QString RamReply =
 const QString FirstGeneratedReply =
     QStringLiteral("Dear Sir/Mam\r\nA/C (100000) Balance is Rs.  2800.50 Cr till date: 68/06/04.");
 
-QString Bal(double account, const QString& mobile) {
-    return FunctAutoReply(QStringLiteral("BAL"), account, mobile);
+QString Bal(AppContext& ctx, double account, const QString& mobile) {
+    return FunctAutoReply(ctx.replies(), QStringLiteral("BAL"), account, mobile);
 }
 
 } // namespace
@@ -67,10 +67,10 @@ void TestFixtures::generatedMembersLeaveTheDocumentedOnesAlone() {
                                 "'Office', 0, ?)"),
                  {postgres.running() ? postgres.server() : QStringLiteral("-"), database,
                   postgres.user(), engine});
-    QCOMPARE(Bal(101, QStringLiteral("9841000001")), RamReply);
-    QCOMPARE(Bal(100000, QStringLiteral("9860000000")), FirstGeneratedReply);
-    QCOMPARE(Bal(100000, QStringLiteral("9860000001")), QString());
-    ReleaseAccountingConnection();
+    QCOMPARE(Bal(store.context(), 101, QStringLiteral("9841000001")), RamReply);
+    QCOMPARE(Bal(store.context(), 100000, QStringLiteral("9860000000")), FirstGeneratedReply);
+    QCOMPARE(Bal(store.context(), 100000, QStringLiteral("9860000001")), QString());
+    ReleaseAccountingConnection(store.context().accountingConnection);
 }
 
 void TestFixtures::booksBeforeTheFirstRegistration() {
@@ -96,34 +96,37 @@ void TestFixtures::demoOfficeAnswersAndIsIdempotent() {
     PrepareDemoOffice(folder, QStringLiteral("/dev/pts/77"));
     PrepareDemoOffice(folder, QStringLiteral("/dev/pts/78"));
 
-    App() = AppState{};
-    App().dataDir = folder;
-    OpenStore(folder);
-    QVERIFY(ReadSettings());
-    const Configuration& config = App().config;
+    AppContext ctx;
+    ctx.dataDir = folder;
+    ctx.storeConnection = QStringLiteral("demo office");
+    ctx.accountingConnection = QStringLiteral("demo books");
+    OpenStore(folder, ctx.storeConnection);
+    QVERIFY(ReadSettings(ctx.store(), folder, ctx.config));
+    const Configuration& config = ctx.config;
     QCOMPARE(config.StrLogin, QStringLiteral("Zek"));
     QCOMPARE(config.StrEngine, QStringLiteral("SQLite"));
     QCOMPARE(config.StrOffice, QStringLiteral("Demo Co-op"));
     QCOMPARE(config.StrDatabase, QDir(folder).filePath(DemoAccountingFile));
     QCOMPARE(config.StrPassword, QString());
-    QCOMPARE(ReadPortSetting(), 1);
-    QCOMPARE(App().config.StrPortName, QStringLiteral("/dev/pts/78"));
+    QCOMPARE(ReadPortSetting(ctx.store(), ctx.config), 1);
+    QCOMPARE(ctx.config.StrPortName, QStringLiteral("/dev/pts/78"));
 
     QSqlQuery rows =
-        RunQuery(StoreDb(), QStringLiteral("select SN, Mobile from KeyPerson order by SN"));
+        RunQuery(ctx.store(), QStringLiteral("select SN, Mobile from KeyPerson order by SN"));
     QStringList keyPersons;
     while (rows.next())
         keyPersons.append(rows.value(0).toString() + u' ' + rows.value(1).toString());
     QCOMPARE(keyPersons,
              (QStringList{QStringLiteral("1 9841000010"), QStringLiteral("2 9841000011")}));
-    QVERIFY(IsKeyPerson(QStringLiteral("9841000010")));
-    QVERIFY(!IsKeyPerson(QStringLiteral("9841000011")));
-    rows = RunQuery(StoreDb(), QStringLiteral("select Password from Settings"));
+    QVERIFY(IsKeyPerson(ctx.store(), QStringLiteral("9841000010")));
+    QVERIFY(!IsKeyPerson(ctx.store(), QStringLiteral("9841000011")));
+    rows = RunQuery(ctx.store(), QStringLiteral("select Password from Settings"));
     QVERIFY(rows.next());
     QVERIFY(rows.value(0).toString() != config.StrPassword); // not kept in the clear
-    QCOMPARE(Bal(101, QStringLiteral("9841000001")), RamReply);
+    QCOMPARE(Bal(ctx, 101, QStringLiteral("9841000001")), RamReply);
     rows = QSqlQuery();
-    QSqlDatabase::removeDatabase(StoreConnectionName);
+    ReleaseAccountingConnection(ctx.accountingConnection);
+    QSqlDatabase::removeDatabase(ctx.storeConnection);
 }
 
 QTEST_GUILESS_MAIN(TestFixtures)

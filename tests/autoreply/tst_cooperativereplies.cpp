@@ -2,7 +2,6 @@
 #include "autoreply/FunctAutoReply.h"
 #include "base/AppError.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "support/AccountingFixtures.h"
 #include "support/TestStore.h"
 
@@ -112,8 +111,8 @@ void TestCooperativeReplies::replies() {
     QFETCH(QString, mobile);
     QFETCH(QString, reply);
     TestStore store;
-    fixtures_->use(engine, Books::Cooperative, QStringLiteral("Zek"));
-    QCOMPARE(FunctAutoReply(command, number, mobile), reply);
+    fixtures_->use(store.db(), engine, Books::Cooperative, QStringLiteral("Zek"));
+    QCOMPARE(FunctAutoReply(store.replies(), command, number, mobile), reply);
 }
 
 void TestCooperativeReplies::nullAmountRaises_data() {
@@ -128,9 +127,9 @@ void TestCooperativeReplies::nullAmountRaises() {
     QFETCH(QString, engine);
     QFETCH(QString, command);
     TestStore store;
-    fixtures_->use(engine, Books::Cooperative, QStringLiteral("Zek"));
+    fixtures_->use(store.db(), engine, Books::Cooperative, QStringLiteral("Zek"));
     try {
-        FunctAutoReply(command, 505, QStringLiteral("9841000005"));
+        FunctAutoReply(store.replies(), command, 505, QStringLiteral("9841000005"));
         QFAIL("no error");
     } catch (const AppError& error) {
         QCOMPARE(error.number(), ErrorNumber::InvalidUseOfNull);
@@ -139,7 +138,9 @@ void TestCooperativeReplies::nullAmountRaises() {
 
 void TestCooperativeReplies::withoutSettingsThereIsNoReply() {
     TestStore store;
-    QCOMPARE(FunctAutoReply(QStringLiteral("BAL"), 101, QStringLiteral("9841000001")), QString());
+    QCOMPARE(
+        FunctAutoReply(store.replies(), QStringLiteral("BAL"), 101, QStringLiteral("9841000001")),
+        QString());
 }
 
 void TestCooperativeReplies::otherLoginTypesDoNotAnswerBal_data() {
@@ -152,8 +153,10 @@ void TestCooperativeReplies::otherLoginTypesDoNotAnswerBal_data() {
 void TestCooperativeReplies::otherLoginTypesDoNotAnswerBal() {
     QFETCH(QString, login);
     TestStore store;
-    fixtures_->use(QStringLiteral("SQLite"), Books::Cooperative, login);
-    QCOMPARE(FunctAutoReply(QStringLiteral("BAL"), 101, QStringLiteral("9841000001")), QString());
+    fixtures_->use(store.db(), QStringLiteral("SQLite"), Books::Cooperative, login);
+    QCOMPARE(
+        FunctAutoReply(store.replies(), QStringLiteral("BAL"), 101, QStringLiteral("9841000001")),
+        QString());
 }
 
 void TestCooperativeReplies::unreachableBooksRaise_data() {
@@ -181,41 +184,48 @@ void TestCooperativeReplies::unreachableBooksRaise() {
                                 "'postgres', '', 'Office', 0, ?)"),
                  {server, database, engine});
     try {
-        FunctAutoReply(QStringLiteral("BAL"), 101, QStringLiteral("9841000001"));
+        FunctAutoReply(store.replies(), QStringLiteral("BAL"), 101, QStringLiteral("9841000001"));
         QFAIL("no error");
     } catch (const AppError& error) {
         QCOMPARE(error.number(), ErrorNumber::Database);
     }
-    QVERIFY(!AccountingDb().isOpen());
+    QVERIFY(!store.accounting().isOpen());
 }
 
 // The builders reload the configuration for every reply: settings saved between two messages
 // decide the second reply, and an unchanged configuration keeps the open connection.
 void TestCooperativeReplies::changedSettingsTakeEffectAtTheNextReply() {
     TestStore store;
-    fixtures_->use(QStringLiteral("SQLite"), Books::Cooperative, QStringLiteral("Zek"));
+    fixtures_->use(store.db(), QStringLiteral("SQLite"), Books::Cooperative, QStringLiteral("Zek"));
     const QString expected =
         Greeting + QStringLiteral("A/C (101) Balance is Rs.  6300.00 Cr till date: 68/05/01.");
-    QCOMPARE(FunctAutoReply(QStringLiteral("BAL"), 101, QStringLiteral("9841000001")), expected);
-    RunStatement(AccountingDb(), QStringLiteral("create temp table Marker (x int)"));
-    QCOMPARE(FunctAutoReply(QStringLiteral("BAL"), 101, QStringLiteral("9841000001")), expected);
+    QCOMPARE(
+        FunctAutoReply(store.replies(), QStringLiteral("BAL"), 101, QStringLiteral("9841000001")),
+        expected);
+    RunStatement(store.accounting(), QStringLiteral("create temp table Marker (x int)"));
+    QCOMPARE(
+        FunctAutoReply(store.replies(), QStringLiteral("BAL"), 101, QStringLiteral("9841000001")),
+        expected);
     // Still the connection that holds the temporary table: it was kept, not reopened.
-    RunAccountingQuery(QStringLiteral("select count(*) from temp.Marker"));
+    RunQuery(store.accounting(), QStringLiteral("select count(*) from temp.Marker"));
 
-    fixtures_->use(QStringLiteral("SQLite"), Books::School, QStringLiteral("SMS"));
-    QCOMPARE(FunctAutoReply(QStringLiteral("FD"), 4, QString()),
+    fixtures_->use(store.db(), QStringLiteral("SQLite"), Books::School, QStringLiteral("SMS"));
+    QCOMPARE(FunctAutoReply(store.replies(), QStringLiteral("FD"), 4, QString()),
              QStringLiteral("Bill Rs: 0.00\r\nPaid Rs: 0.00\r\nDues Rs: 0.00\r\n"
                             "Thanks for your kind coop."));
     QVERIFY_THROWS_EXCEPTION(
-        AppError, RunAccountingQuery(QStringLiteral("select count(*) from temp.Marker")));
+        AppError, RunQuery(store.accounting(), QStringLiteral("select count(*) from temp.Marker")));
 }
 
 // A server that dropped the connection (restart, network) costs one reply, not every later one.
 void TestCooperativeReplies::lostServerConnectionIsReplacedAtTheNextReply() {
     TestStore store;
-    fixtures_->use(QStringLiteral("PostgreSQL"), Books::Cooperative, QStringLiteral("Zek"));
+    fixtures_->use(store.db(), QStringLiteral("PostgreSQL"), Books::Cooperative,
+                   QStringLiteral("Zek"));
     const QString expected = QStringLiteral("0.00 N");
-    QCOMPARE(FunctAutoReply(QStringLiteral("BAL"), 501, QStringLiteral("9841000005")), expected);
+    QCOMPARE(
+        FunctAutoReply(store.replies(), QStringLiteral("BAL"), 501, QStringLiteral("9841000005")),
+        expected);
     {
         const QSqlDatabase admin =
             fixtures_->postgres().open(QStringLiteral("postgres"), QStringLiteral("admin"));
@@ -223,9 +233,11 @@ void TestCooperativeReplies::lostServerConnectionIsReplacedAtTheNextReply() {
                                        "where datname = 'coop'"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    QVERIFY_THROWS_EXCEPTION(
-        AppError, FunctAutoReply(QStringLiteral("BAL"), 501, QStringLiteral("9841000005")));
-    QCOMPARE(FunctAutoReply(QStringLiteral("BAL"), 501, QStringLiteral("9841000005")), expected);
+    QVERIFY_THROWS_EXCEPTION(AppError, FunctAutoReply(store.replies(), QStringLiteral("BAL"), 501,
+                                                      QStringLiteral("9841000005")));
+    QCOMPARE(
+        FunctAutoReply(store.replies(), QStringLiteral("BAL"), 501, QStringLiteral("9841000005")),
+        expected);
 }
 
 QTEST_GUILESS_MAIN(TestCooperativeReplies)

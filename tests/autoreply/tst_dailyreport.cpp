@@ -75,8 +75,9 @@ void TestDailyReport::reports() {
     QFETCH(QString, category);
     QFETCH(QString, report);
     TestStore store;
-    fixtures_->use(engine, Books::Cooperative, QStringLiteral("Zek"));
-    QCOMPARE(FunctDailyReport(QStringLiteral("DTR"), date, QStringLiteral("9841000010"), category),
+    fixtures_->use(store.db(), engine, Books::Cooperative, QStringLiteral("Zek"));
+    QCOMPARE(FunctDailyReport(store.replies(), QStringLiteral("DTR"), date,
+                              QStringLiteral("9841000010"), category),
              report);
 }
 
@@ -105,8 +106,10 @@ void TestDailyReport::refusals() {
     QFETCH(QString, date);
     QFETCH(QString, category);
     TestStore store;
-    fixtures_->use(engine, Books::Cooperative, login);
-    QCOMPARE(FunctDailyReport(command, date, QStringLiteral("9841000010"), category), QString());
+    fixtures_->use(store.db(), engine, Books::Cooperative, login);
+    QCOMPARE(
+        FunctDailyReport(store.replies(), command, date, QStringLiteral("9841000010"), category),
+        QString());
 }
 
 void TestDailyReport::unreachableBooksRaise() {
@@ -117,8 +120,8 @@ void TestDailyReport::unreachableBooksRaise() {
                                 "'postgres', '', 'Office', 0, 'PostgreSQL')"),
                  {QStringLiteral("/nonexistent:5432")});
     try {
-        FunctDailyReport(QStringLiteral("DTR"), QStringLiteral("2068/05/01"), QString(),
-                         QStringLiteral("A"));
+        FunctDailyReport(store.replies(), QStringLiteral("DTR"), QStringLiteral("2068/05/01"),
+                         QString(), QStringLiteral("A"));
         QFAIL("no error");
     } catch (const AppError& error) {
         QCOMPARE(error.number(), ErrorNumber::Database);
@@ -153,7 +156,7 @@ void TestDailyReport::keyPersons() {
                      QStringLiteral("insert into KeyPerson (SN, [Name], Post, Mobile, Used) values "
                                     "(?, 'Key', 'Post', ?, ?)"),
                      {row.sn, QString::fromLatin1(row.mobile), row.used});
-    QCOMPARE(IsKeyPerson(mobile), keyPerson);
+    QCOMPARE(IsKeyPerson(store.db(), mobile), keyPerson);
 }
 
 QTEST_GUILESS_MAIN(TestDailyReport)

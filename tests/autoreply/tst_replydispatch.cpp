@@ -32,7 +32,7 @@ private slots:
     void unreachableBooksRaise();
 
 private:
-    void useBooks(const QString& login) const;
+    void useBooks(const QSqlDatabase& store, const QString& login) const;
 
     QTemporaryDir dir_;
 };
@@ -43,16 +43,16 @@ void TestReplyDispatch::initTestCase() {
 }
 
 // Settings for the login type, on the books it reads; the two key persons of the office.
-void TestReplyDispatch::useBooks(const QString& login) const {
+void TestReplyDispatch::useBooks(const QSqlDatabase& store, const QString& login) const {
     const bool school = login == QStringLiteral("SMS");
-    RunStatement(StoreDb(), QStringLiteral("delete from Settings"));
+    RunStatement(store, QStringLiteral("delete from Settings"));
     RunStatement(
-        StoreDb(),
+        store,
         QStringLiteral("insert into Settings (Login, Server, [Database], UserName, "
                        "Password, Office, Exam, Engine) values (?, '-', ?, '-', '', "
                        "'Office', 2, 'SQLite')"),
         {login, dir_.filePath(school ? QStringLiteral("school.db") : QStringLiteral("coop.db"))});
-    RunStatement(StoreDb(),
+    RunStatement(store,
                  QStringLiteral("insert into KeyPerson (SN, [Name], Post, Mobile, Used) "
                                 "values (1, 'M', 'Manager', ?, 1), "
                                 "(2, 'A', 'Accountant', ?, 0)"),
@@ -110,27 +110,28 @@ void TestReplyDispatch::replies() {
     QFETCH(QString, sender);
     QFETCH(QString, reply);
     TestStore store;
-    useBooks(login);
-    QCOMPARE(ChooseReply(body, sender), reply);
+    useBooks(store.db(), login);
+    QCOMPARE(ChooseReply(store.replies(), body, sender), reply);
 }
 
 // The login type saved in the settings counts from the next message, whatever was read before.
 void TestReplyDispatch::loginTypeIsReadAfresh() {
     TestStore store;
-    useBooks(QStringLiteral("Zek"));
-    QCOMPARE(ChooseReply(QStringLiteral("BAL 101"), Member), Balance101);
-    RunStatement(StoreDb(), QStringLiteral("update Settings set Login='Cable'"));
-    QCOMPARE(ChooseReply(QStringLiteral("BAL 101"), Member), QString());
+    useBooks(store.db(), QStringLiteral("Zek"));
+    QCOMPARE(ChooseReply(store.replies(), QStringLiteral("BAL 101"), Member), Balance101);
+    RunStatement(store.db(), QStringLiteral("update Settings set Login='Cable'"));
+    QCOMPARE(ChooseReply(store.replies(), QStringLiteral("BAL 101"), Member), QString());
 }
 
 void TestReplyDispatch::unreachableBooksRaise() {
     TestStore store;
-    useBooks(QStringLiteral("Zek"));
-    RunStatement(StoreDb(),
+    useBooks(store.db(), QStringLiteral("Zek"));
+    RunStatement(store.db(),
                  QStringLiteral("update Settings set [Database]='/nonexistent/coop.db'"));
-    QVERIFY_THROWS_EXCEPTION(AppError, ChooseReply(QStringLiteral("BAL 101"), Member));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             ChooseReply(store.replies(), QStringLiteral("BAL 101"), Member));
     // A message that asks for nothing does not need the books.
-    QCOMPARE(ChooseReply(QStringLiteral("Hello"), Member), QString());
+    QCOMPARE(ChooseReply(store.replies(), QStringLiteral("Hello"), Member), QString());
 }
 
 QTEST_GUILESS_MAIN(TestReplyDispatch)

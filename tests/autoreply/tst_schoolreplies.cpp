@@ -104,8 +104,8 @@ void TestSchoolReplies::replies() {
     QFETCH(double, id);
     QFETCH(QString, reply);
     TestStore store;
-    fixtures_->use(engine, Books::School, QStringLiteral("SMS"), exam);
-    QCOMPARE(FunctAutoReply(command, id, QStringLiteral("9800000000")), reply);
+    fixtures_->use(store.db(), engine, Books::School, QStringLiteral("SMS"), exam);
+    QCOMPARE(FunctAutoReply(store.replies(), command, id, QStringLiteral("9800000000")), reply);
 }
 
 void TestSchoolReplies::longMarksGoOutInPiecesOf150_data() {
@@ -148,8 +148,9 @@ void TestSchoolReplies::longMarksGoOutInPiecesOf150() {
     QFETCH(int, messages);
     QFETCH(QString, answer);
     TestStore store;
-    fixtures_->use(engine, Books::School, QStringLiteral("SMS"));
-    const QStringList pieces = QueuedPieces(FunctAutoReply(QStringLiteral("RD"), id, QString()));
+    fixtures_->use(store.db(), engine, Books::School, QStringLiteral("SMS"));
+    const QStringList pieces =
+        QueuedPieces(FunctAutoReply(store.replies(), QStringLiteral("RD"), id, QString()));
     QCOMPARE(pieces.size(), messages);
     for (qsizetype i = 0; i < pieces.size(); ++i)
         QCOMPARE(pieces[i], answer.mid(i * 150, 150));
@@ -170,9 +171,9 @@ void TestSchoolReplies::nullValuesRaise() {
     QFETCH(QString, command);
     QFETCH(double, id);
     TestStore store;
-    fixtures_->use(engine, Books::School, QStringLiteral("SMS"));
+    fixtures_->use(store.db(), engine, Books::School, QStringLiteral("SMS"));
     try {
-        FunctAutoReply(command, id, QString());
+        FunctAutoReply(store.replies(), command, id, QString());
         QFAIL("no error");
     } catch (const AppError& error) {
         QCOMPARE(error.number(), ErrorNumber::InvalidUseOfNull);
@@ -188,8 +189,8 @@ void TestSchoolReplies::otherLoginTypesDoNotAnswer_data() {
 void TestSchoolReplies::otherLoginTypesDoNotAnswer() {
     QFETCH(QString, login);
     TestStore store;
-    fixtures_->use(QStringLiteral("SQLite"), Books::School, login);
-    QCOMPARE(FunctAutoReply(QStringLiteral("FD"), 1, QString()), QString());
+    fixtures_->use(store.db(), QStringLiteral("SQLite"), Books::School, login);
+    QCOMPARE(FunctAutoReply(store.replies(), QStringLiteral("FD"), 1, QString()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestSchoolReplies)

@@ -12,17 +12,6 @@ const QString Office = QStringLiteral("Test Office");
 const QString Stamp = QStringLiteral("at=12/03/15,10:20:30+23");
 const QString Member = QStringLiteral("9841000001");
 
-// The inbox: Mobile|Msg|Date|Time|Name|SendID.
-QStringList Inbox() {
-    return RowTexts(
-        QStringLiteral("select Mobile,Msg,[Date],[Time],[Name],SendID from Receive order by SN"));
-}
-
-// The replies queued: Mobile|Msg|Name|ReceiveID.
-QStringList Replies() {
-    return RowTexts(QStringLiteral("select Mobile,Msg,[Name],ReceiveID from Send order by SN"));
-}
-
 // What the modem sent: number|text.
 QStringList Sent(const GsmSim& sim) {
     QStringList out;
@@ -40,13 +29,23 @@ struct OfficeRig : HeadlessOffice {
         const bool school = login == QStringLiteral("SMS");
         const bool prepared =
             HeadlessOffice::prepare(login, office, school ? Books::School : Books::Cooperative);
-        RunStatement(StoreDb(),
+        RunStatement(store.db(),
                      QStringLiteral("insert into KeyPerson (SN, [Name], Post, Mobile, Used) "
                                     "values (1, 'Shyam', 'Manager', '9841000010', 1), "
                                     "(2, 'Laxmi', 'Accountant', '9841000011', 0)"));
         return prepared;
     }
     bool startGateway() { return HeadlessOffice::startGateway() && ready(); }
+    // The inbox: Mobile|Msg|Date|Time|Name|SendID.
+    QStringList inbox() const {
+        return RowTexts(store.db(), QStringLiteral("select Mobile,Msg,[Date],[Time],[Name],SendID "
+                                                   "from Receive order by SN"));
+    }
+    // The replies queued: Mobile|Msg|Name|ReceiveID.
+    QStringList replies() const {
+        return RowTexts(store.db(),
+                        QStringLiteral("select Mobile,Msg,[Name],ReceiveID from Send order by SN"));
+    }
     // The port is open and the first listing is over.
     bool ready() {
         return QTest::qWaitFor(
@@ -96,8 +95,8 @@ void TestReceivingE2e::balanceRequestIsAnswered() {
     QTRY_COMPARE_WITH_TIMEOUT(
         Sent(office.sim), QStringList{Member + u'|' + Balance101 + QStringLiteral("\r\n") + Office},
         WaitMs);
-    QCOMPARE(Inbox(), QStringList{Stored(QStringLiteral("bal 101"))});
-    QCOMPARE(Replies(), QStringList{Queued(Balance101, 1)});
+    QCOMPARE(office.inbox(), QStringList{Stored(QStringLiteral("bal 101"))});
+    QCOMPARE(office.replies(), QStringList{Queued(Balance101, 1)});
     QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral("1 Message Received.")), 3000);
     QVERIFY(office.modemEmpty());
 }
@@ -118,11 +117,11 @@ void TestReceivingE2e::dailyReportOnlyForEnabledKeyPersons() {
     QVERIFY(office.startGateway());
     QVERIFY(office.inject(sender, QStringLiteral("DTR 2068.05.01 A")) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(office.modemEmpty(), WaitMs);
-    QCOMPARE(Inbox(), QStringList{Stored(QStringLiteral("DTR 2068.05.01 A"), sender)});
+    QCOMPARE(office.inbox(), QStringList{Stored(QStringLiteral("DTR 2068.05.01 A"), sender)});
     QStringList queued;
     for (const QString& reply : replies)
         queued.append(Queued(reply, 1, sender));
-    QCOMPARE(Replies(), queued);
+    QCOMPARE(office.replies(), queued);
 }
 
 // The school's marks answer is 156 characters: two messages of at most 150, each signed.
@@ -139,8 +138,8 @@ void TestReceivingE2e::schoolAnswerGoesOutInPieces() {
     QTRY_COMPARE_WITH_TIMEOUT(Sent(office.sim).size(), 2, WaitMs);
     QCOMPARE(Sent(office.sim), (QStringList{parent + u'|' + answer.left(150) + "\r\nS",
                                             parent + u'|' + answer.mid(150) + "\r\nS"}));
-    QCOMPARE(Replies(), (QStringList{Queued(answer.left(150), 1, parent),
-                                     Queued(answer.mid(150), 1, parent)}));
+    QCOMPARE(office.replies(), (QStringList{Queued(answer.left(150), 1, parent),
+                                            Queued(answer.mid(150), 1, parent)}));
 }
 
 void TestReceivingE2e::textsAreStoredAsSent_data() {
@@ -160,8 +159,8 @@ void TestReceivingE2e::textsAreStoredAsSent() {
     QVERIFY(office.startGateway());
     QVERIFY(office.inject(Member, text) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(office.modemEmpty(), WaitMs);
-    QCOMPARE(Inbox(), QStringList{Stored(text)});
-    QCOMPARE(Replies(), QStringList{});
+    QCOMPARE(office.inbox(), QStringList{Stored(text)});
+    QCOMPARE(office.replies(), QStringList{});
 }
 
 // A request arrives while a batch of three messages goes out slowly: it is read between two of
@@ -177,7 +176,7 @@ void TestReceivingE2e::announcementDuringASendIsHandledAfterIt() {
     QVERIFY(office.inject(QStringLiteral("+9779841000001"), QStringLiteral("BAL 101")) > 0);
     QTRY_COMPARE_WITH_TIMEOUT(Sent(office.sim).size(), 4, WaitMs);
     QCOMPARE(Sent(office.sim).last(), Member + u'|' + Balance101 + QStringLiteral("\r\n") + Office);
-    QCOMPARE(Inbox(), QStringList{Stored(QStringLiteral("BAL 101"))});
+    QCOMPARE(office.inbox(), QStringList{Stored(QStringLiteral("BAL 101"))});
     const QString transcript = office.sim.transcript();
     const qsizetype read = transcript.indexOf(QStringLiteral("program> AT+CMGR="));
     QVERIFY(transcript.indexOf(QStringLiteral("+CMGS: 1")) < read);
@@ -191,9 +190,9 @@ void TestReceivingE2e::messagesWaitingBeforeStartAreTaken() {
     QVERIFY2(office.prepare(), qPrintable(office.sim.errorString()));
     QVERIFY(office.startGateway());
     QTRY_COMPARE_WITH_TIMEOUT(Sent(office.sim).size(), 2, WaitMs);
-    QCOMPARE(Replies(), (QStringList{Queued(Balance101, 1), Queued(Statement101, 2)}));
+    QCOMPARE(office.replies(), (QStringList{Queued(Balance101, 1), Queued(Statement101, 2)}));
     QStringList bodies;
-    for (const QString& row : Inbox())
+    for (const QString& row : office.inbox())
         bodies.append(row.section(u'|', 1, 1));
     QCOMPARE(bodies, (QStringList{QStringLiteral("BAL 101"), QStringLiteral("MST 101")}));
     QVERIFY(office.modemEmpty());
@@ -207,7 +206,7 @@ void TestReceivingE2e::messageReportedReadAtOnceIsTakenOnce() {
                           {QStringLiteral("read")}) > 0);
     QTRY_COMPARE_WITH_TIMEOUT(Sent(office.sim).size(), 1, WaitMs);
     QTest::qWait(500);
-    QCOMPARE(Inbox(), QStringList{Stored(QStringLiteral("BAL 101"))});
+    QCOMPARE(office.inbox(), QStringList{Stored(QStringLiteral("BAL 101"))});
     QCOMPARE(Sent(office.sim).size(), 1);
 }
 
@@ -216,15 +215,15 @@ void TestReceivingE2e::messageReportedReadAtOnceIsTakenOnce() {
 void TestReceivingE2e::unreachableBooksLeaveTheRequestUnanswered() {
     OfficeRig office;
     QVERIFY2(office.prepare(), qPrintable(office.sim.errorString()));
-    RunStatement(StoreDb(), QStringLiteral("update Settings set [Database]=?"),
+    RunStatement(office.store.db(), QStringLiteral("update Settings set [Database]=?"),
                  {office.dir.filePath(QStringLiteral("missing.db"))});
     QVERIFY(office.startGateway());
     QVERIFY(office.inject(QStringLiteral("+9779841000001"), QStringLiteral("BAL 101")) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(office.modemEmpty(), WaitMs);
-    QCOMPARE(Inbox(), QStringList{Stored(QStringLiteral("BAL 101"))});
-    QCOMPARE(Replies(), QStringList{});
+    QCOMPARE(office.inbox(), QStringList{Stored(QStringLiteral("BAL 101"))});
+    QCOMPARE(office.replies(), QStringList{});
     QVERIFY(office.inject(QStringLiteral("+9779841000001"), QStringLiteral("hello")) > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Inbox().size(), 2, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(office.inbox().size(), 2, WaitMs);
     QCOMPARE(office.gateway.state(), QProcess::Running);
 }
 

@@ -22,6 +22,7 @@ struct SendingOffice : HeadlessOffice {
         for (int i = from; i <= to; ++i)
             store.insertSend(Number(i), Body(i));
     }
+    QList<int> serials(const QString& where) const { return SendSerials(store.db(), where); }
 };
 
 } // namespace
@@ -41,7 +42,7 @@ void TestSendingE2e::batchGoesOutWithTheSignature() {
     QVERIFY2(office.prepare(), qPrintable(office.sim.errorString()));
     office.queue(1, 7);
     QVERIFY(office.startGateway());
-    QTRY_COMPARE_WITH_TIMEOUT(SendSerials(QStringLiteral("Send=1")), Range(1, 5), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(office.serials(QStringLiteral("Send=1")), Range(1, 5), 10000);
     QList<QPair<QString, QString>> sent;
     for (const GsmSim::Sent& message : office.sim.sentLog())
         sent.append({message.number, message.text});
@@ -52,7 +53,7 @@ void TestSendingE2e::batchGoesOutWithTheSignature() {
     QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral("1 Message sent to user.")),
                              2000);
     QTest::qWait(1000);
-    QCOMPARE(SendSerials(QStringLiteral("Send=0 and Status is null")), Range(6, 7));
+    QCOMPARE(office.serials(QStringLiteral("Send=0 and Status is null")), Range(6, 7));
 }
 
 void TestSendingE2e::refusedMessageIsMarkedError() {
@@ -61,8 +62,8 @@ void TestSendingE2e::refusedMessageIsMarkedError() {
     QVERIFY(office.sim.fault(QStringLiteral("send-error 1 500")));
     office.queue(1, 3);
     QVERIFY(office.startGateway());
-    QTRY_COMPARE_WITH_TIMEOUT(SendSerials(QStringLiteral("Send=1")), Range(2, 3), 10000);
-    QCOMPARE(SendSerials(QStringLiteral("Status='Error'")), QList<int>{1});
+    QTRY_COMPARE_WITH_TIMEOUT(office.serials(QStringLiteral("Send=1")), Range(2, 3), 10000);
+    QCOMPARE(office.serials(QStringLiteral("Status='Error'")), QList<int>{1});
     QTRY_VERIFY_WITH_TIMEOUT(
         office.output().contains(QStringLiteral("Error occured in sending SMS.")), 3000);
     QTest::qWait(1000); // a refused row is not tried again
@@ -70,7 +71,7 @@ void TestSendingE2e::refusedMessageIsMarkedError() {
     for (const GsmSim::Sent& message : office.sim.sentLog())
         numbers.append(message.number);
     QCOMPARE(numbers, (QStringList{Number(2), Number(3)}));
-    QCOMPARE(SendSerials(QStringLiteral("Status='Error'")), QList<int>{1});
+    QCOMPARE(office.serials(QStringLiteral("Status='Error'")), QList<int>{1});
 }
 
 // The line goes away while the gateway runs: queued rows wait, and go out once it is back and
@@ -83,9 +84,9 @@ void TestSendingE2e::rowsWaitWhileThePortIsGone() {
     QVERIFY(office.sim.unplug());
     office.queue(1, 2);
     QTest::qWait(2000);
-    QCOMPARE(SendSerials(QStringLiteral("Send=0 and Status is null")), Range(1, 2));
+    QCOMPARE(office.serials(QStringLiteral("Send=0 and Status is null")), Range(1, 2));
     QVERIFY(office.sim.plug());
-    QTRY_COMPARE_WITH_TIMEOUT(SendSerials(QStringLiteral("Send=1")), Range(1, 2), 25000);
+    QTRY_COMPARE_WITH_TIMEOUT(office.serials(QStringLiteral("Send=1")), Range(1, 2), 25000);
 }
 
 QTEST_GUILESS_MAIN(TestSendingE2e)

@@ -1,5 +1,4 @@
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "gateway/Gateway.h"
 #include "support/TestStore.h"
 
@@ -30,7 +29,7 @@ private:
 struct Rig {
     TestStore store;
     bool portOpens = false;
-    Gateway gateway{std::make_unique<SwitchLink>(&portOpens)};
+    Gateway gateway{store.context(), std::make_unique<SwitchLink>(&portOpens)};
     QSignalSpy status{&gateway, &Gateway::statusChanged};
 
     QString lastStatus() const {
@@ -89,7 +88,7 @@ void TestGateway::startUpOpensTheConfiguredPort() {
 void TestGateway::startUpWithoutSettingsSignsAsTheSupplier() {
     Rig rig;
     rig.gateway.StartUp();
-    QCOMPARE(App().config.StrOffice, QStringLiteral("From: Quorvex"));
+    QCOMPARE(rig.store.config().StrOffice, QStringLiteral("From: Quorvex"));
 }
 
 void TestGateway::statusIsRefreshedEvery50Ticks_data() {

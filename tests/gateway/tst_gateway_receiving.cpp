@@ -1,7 +1,6 @@
 #include "base/Pieces.h"
 #include "base/Sql.h"
 #include "fixtures/FixtureFiles.h"
-#include "gateway/AppState.h"
 #include "gateway/Gateway.h"
 #include "support/CooperativeAnswers.h"
 #include "support/ScriptedGateway.h"
@@ -30,22 +29,6 @@ QByteArray ReadLine(int index) {
 QByteArray ReadAnswer(const QByteArray& body, const QByteArray& status = "REC UNREAD") {
     return "\r\n+CMGR: \"" + status + "\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n" + body +
            "\r\n\r\nOK\r\n";
-}
-
-// Every row of the table, each as its columns joined by "|".
-QStringList Rows(const QString& columns, const QString& table) {
-    return RowTexts(QStringLiteral("select ") + columns + QStringLiteral(" from ") + table +
-                    QStringLiteral(" order by SN"));
-}
-
-QStringList Inbox() {
-    return Rows(QStringLiteral("SN,Mobile,Msg,[Date],[Time],[Name],SendID"),
-                QStringLiteral("Receive"));
-}
-
-QStringList Queue() {
-    return Rows(QStringLiteral("SN,Mobile,Msg,[Date],[Time],[Name],ReceiveID,Send,Status"),
-                QStringLiteral("Send"));
 }
 
 // A waiting reply to 9841000001 for the message stamped 15 March 2012.
@@ -77,7 +60,20 @@ struct Bench : ScriptedGateway {
         const QString file = books.filePath(QStringLiteral("school.db"));
         WriteSchoolFile(file);
         store.setSettings(QStringLiteral("SMS"), file, Office, QStringLiteral("SQLite"));
-        RunStatement(StoreDb(), QStringLiteral("update Settings set Exam=2"));
+        RunStatement(store.db(), QStringLiteral("update Settings set Exam=2"));
+    }
+    // Every row of the table, each as its columns joined by "|".
+    QStringList rows(const QString& columns, const QString& table) const {
+        return RowTexts(store.db(), QStringLiteral("select ") + columns + QStringLiteral(" from ") +
+                                        table + QStringLiteral(" order by SN"));
+    }
+    QStringList inbox() const {
+        return rows(QStringLiteral("SN,Mobile,Msg,[Date],[Time],[Name],SendID"),
+                    QStringLiteral("Receive"));
+    }
+    QStringList queue() const {
+        return rows(QStringLiteral("SN,Mobile,Msg,[Date],[Time],[Name],ReceiveID,Send,Status"),
+                    QStringLiteral("Send"));
     }
     // What the modem was told after the first write equal to command.
     QList<QByteArray> writtenAfter(const QByteArray& command) const {
@@ -135,8 +131,8 @@ void TestGatewayReceiving::announcedRequestIsStoredAnsweredDeletedAndSent() {
     bench.link.behaveLikeModem();
     bench.gateway.LngTick = 30;
     QVERIFY(bench.announce(3));
-    QCOMPARE(Inbox(), QStringList{Stored(1, QStringLiteral("bal 101"))});
-    QCOMPARE(Queue(), QStringList{Reply(1, Balance101, 1)});
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("bal 101"))});
+    QCOMPARE(bench.queue(), QStringList{Reply(1, Balance101, 1)});
     QCOMPARE(bench.writtenAfter(ReadLine(3)), DeleteThree);
     QCOMPARE(bench.gateway.status(), QStringLiteral("1 Message Received."));
     QCOMPARE(bench.gateway.LngTick, 0);
@@ -146,7 +142,7 @@ void TestGatewayReceiving::announcedRequestIsStoredAnsweredDeletedAndSent() {
     QCOMPARE(bench.link.writes().count(ReadLine(3)), 1);
     QVERIFY(bench.link.writes().contains((Balance101 + QStringLiteral("\r\n") + Office).toLatin1() +
                                          '\x1A'));
-    QCOMPARE(Rows(QStringLiteral("Send"), QStringLiteral("Send")),
+    QCOMPARE(bench.rows(QStringLiteral("Send"), QStringLiteral("Send")),
              QStringList{QStringLiteral("1")});
 }
 
@@ -162,7 +158,7 @@ void TestGatewayReceiving::replyPiecesAreQueuedInOrder() {
     const QString answer = QStringLiteral(
         "SID=1\r\nEnglish: 78, Nepali: 67.5, Mathematics: 92, Science: 85, Social Studies: 80, "
         "Computer: A, Drawing: B+, Total: 402.5, Div: Distinction, Percent: 80.5%");
-    const QStringList queue = Queue();
+    const QStringList queue = bench.queue();
     QCOMPARE(queue.mid(1),
              (QStringList{Reply(2, answer.left(150), 1), Reply(3, answer.mid(150), 1)}));
 }
@@ -182,7 +178,7 @@ void TestGatewayReceiving::failedReadLeavesTheMessageInTheModem() {
     bench.link.behaveLikeModem();
     bench.gateway.LngTick = 30;
     QVERIFY(bench.announce(3));
-    QCOMPARE(Inbox(), QStringList{});
+    QCOMPARE(bench.inbox(), QStringList{});
     QCOMPARE(bench.writtenAfter(ReadLine(3)), QList<QByteArray>{});
     QCOMPARE(bench.gateway.status(), QStringLiteral("Searching SMS in Range..."));
     QCOMPARE(bench.gateway.LngTick, 0);
@@ -203,9 +199,9 @@ void TestGatewayReceiving::announcementDuringASendIsHandledAfterIt() {
     QVERIFY(!bench.link.writes().contains(ReadLine(3)));
     bench.link.release();
     QVERIFY(bench.settledAfter(ReadLine(3)));
-    QCOMPARE(Rows(QStringLiteral("Send"), QStringLiteral("Send")),
+    QCOMPARE(bench.rows(QStringLiteral("Send"), QStringLiteral("Send")),
              QStringList{QStringLiteral("1")});
-    QCOMPARE(Inbox(), QStringList{Stored(1, QStringLiteral("It's me"))});
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("It's me"))});
     QVERIFY(bench.link.writes().indexOf(text) < bench.link.writes().indexOf(ReadLine(3)));
 }
 
@@ -243,14 +239,14 @@ void TestGatewayReceiving::portOpeningTakesTheStoredMessages() {
     bench.link.behaveLikeModem();
     bench.gateway.OpenModemPort(1);
     QVERIFY(bench.settledAfter("AT+CMGD=2\r"));
-    QCOMPARE(Inbox(), (QStringList{Stored(1, QStringLiteral("BOOK NOW")),
-                                   Stored(2, QStringLiteral("two\r\nlines"))}));
+    QCOMPARE(bench.inbox(), (QStringList{Stored(1, QStringLiteral("BOOK NOW")),
+                                         Stored(2, QStringLiteral("two\r\nlines"))}));
     QCOMPARE(bench.writtenAfter("AT+CMGL=\"ALL\"\r"),
              (QList<QByteArray>{"AT\r", "AT+CMGF=1\r", "AT+CMGD=1\r", "AT\r", "AT+CMGF=1\r",
                                 "AT+CMGD=2\r"}));
     QCOMPARE(bench.gateway.status(), QStringLiteral("1 Message Received."));
     QVERIFY(bench.announce(1));
-    QCOMPARE(Inbox().size(), 2);
+    QCOMPARE(bench.inbox().size(), 2);
 }
 
 // The books cannot be reached: the request is kept unanswered, the message is deleted all the
@@ -262,8 +258,8 @@ void TestGatewayReceiving::unreachableBooksLeaveTheRequestUnanswered() {
     bench.link.on(ReadLine(3)).answer(ReadAnswer("BAL 101"));
     bench.link.behaveLikeModem();
     QVERIFY(bench.announce(3));
-    QCOMPARE(Inbox(), QStringList{Stored(1, QStringLiteral("BAL 101"))});
-    QCOMPARE(Queue(), QStringList{});
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("BAL 101"))});
+    QCOMPARE(bench.queue(), QStringList{});
     QCOMPARE(bench.writtenAfter(ReadLine(3)), DeleteThree);
     QCOMPARE(bench.gateway.status(), QStringLiteral("1 Message Received."));
     QSignalSpy inbox(&bench.gateway, &Gateway::inboxChanged);
@@ -282,11 +278,11 @@ void TestGatewayReceiving::undeletedMessageIsNotStoredTwice() {
     bench.link.behaveLikeModem();
     QVERIFY(bench.announce(3));
     QVERIFY(bench.announce(3));
-    QCOMPARE(Inbox(), QStringList{Stored(1, QStringLiteral("BAL 101"))});
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("BAL 101"))});
     QCOMPARE(bench.link.writes().count("AT+CMGD=3\r"), 2);
     QVERIFY(bench.announce(3));
-    QCOMPARE(Inbox(), (QStringList{Stored(1, QStringLiteral("BAL 101")),
-                                   Stored(2, QStringLiteral("MST 101"))}));
+    QCOMPARE(bench.inbox(), (QStringList{Stored(1, QStringLiteral("BAL 101")),
+                                         Stored(2, QStringLiteral("MST 101"))}));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayReceiving)

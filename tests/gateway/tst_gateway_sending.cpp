@@ -1,5 +1,4 @@
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "gateway/Gateway.h"
 #include "support/ScriptedGateway.h"
 #include "support/StoreRows.h"
@@ -41,8 +40,10 @@ struct Bench : ScriptedGateway {
         for (int i = from; i <= to; ++i)
             store.insertSend(Number(i), Body(i));
     }
-    QList<int> sent() const { return SendSerials(QStringLiteral("Send=1")); }
-    QList<int> waiting() const { return SendSerials(QStringLiteral("Send=0 and Status is null")); }
+    QList<int> sent() const { return SendSerials(store.db(), QStringLiteral("Send=1")); }
+    QList<int> waiting() const {
+        return SendSerials(store.db(), QStringLiteral("Send=0 and Status is null"));
+    }
     // The texts given to the modem so far.
     QList<QByteArray> texts() const {
         QList<QByteArray> out;
@@ -129,7 +130,8 @@ void TestGatewaySending::refusedRowIsNeverRetried() {
     bench.queue(1, 3);
     QVERIFY(bench.tick());
     QCOMPARE(bench.sent(), (QList<int>{1, 3}));
-    QCOMPARE(SendSerials(QStringLiteral("Status='Error' and Send=0")), QList<int>{2});
+    QCOMPARE(SendSerials(bench.store.db(), QStringLiteral("Status='Error' and Send=0")),
+             QList<int>{2});
     QVERIFY(bench.ticks(20));
     QCOMPARE(bench.link.writes().count(SubmitLine(2)), 1);
 }

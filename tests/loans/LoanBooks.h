@@ -57,11 +57,11 @@ public:
         return QSqlDatabase::database(connection(engine), false);
     }
 
-    // A context on an engine's books with the state given.
-    static LoanContext context(const QString& engine, LoanState& state) {
+    // A context on an engine's books with the state given, on the day today.
+    static LoanContext context(const QString& engine, LoanState& state, const QString& today) {
         const Engine kind =
             engine == QStringLiteral("PostgreSQL") ? Engine::PostgreSQL : Engine::SQLite;
-        return LoanContext(Dialect(kind), state, connection(engine));
+        return LoanContext(Dialect(kind), state, connection(engine), today);
     }
 
 private:

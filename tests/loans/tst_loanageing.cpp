@@ -1,6 +1,5 @@
 #include "LoanBooks.h"
 #include "base/Numbers.h"
-#include "gateway/AppState.h"
 #include "loans/Ageing.h"
 #include "loans/LoanErrors.h"
 #include "loans/LoanSettings.h"
@@ -28,7 +27,7 @@ QString Written(const std::optional<LoanAgeing>& row) {
 
 // A context as the loan report opens it: the year in use, then the settings.
 LoanContext OpenedContext(const QString& engine, LoanState& state) {
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     state.currentYear = GetCurrentYear(ctx);
     LoadLoanSettings(ctx);
     return ctx;
@@ -105,7 +104,6 @@ private:
 void TestLoanAgeing::initTestCase() {
     books_ = std::make_unique<LoanBooks>();
     QVERIFY2(books_->ready(), qPrintable(books_->error()));
-    App().StrToday = Today;
 }
 
 void TestLoanAgeing::cleanupTestCase() {

@@ -1,6 +1,5 @@
 #include "LoanBooks.h"
 #include "base/Numbers.h"
-#include "gateway/AppState.h"
 #include "loans/AccountFacts.h"
 #include "loans/InterestDates.h"
 #include "loans/LoanSettings.h"
@@ -16,7 +15,8 @@ namespace {
 const QString Today = QStringLiteral("2068/12/02");
 
 Dialect DialectOf(const QString& engine) {
-    return LoanBooks::context(engine, SharedLoanState()).dialect;
+    LoanState state;
+    return LoanBooks::context(engine, state, Today).dialect;
 }
 
 } // namespace
@@ -57,7 +57,6 @@ private:
 void TestLoanQueries::initTestCase() {
     books_ = std::make_unique<LoanBooks>();
     QVERIFY2(books_->ready(), qPrintable(books_->error()));
-    App().StrToday = Today;
 }
 
 void TestLoanQueries::cleanupTestCase() {
@@ -100,7 +99,7 @@ void TestLoanQueries::loanSettings() {
     BooksChange undo(engine, change.isEmpty() ? QStringList() : QStringList{change});
     LoanState state;
     state.settings = {9, 9, 9, QStringLiteral("old"), earlierPeriod};
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     LoadLoanSettings(ctx);
     QCOMPARE(state.settings.p1, p1);
     QCOMPARE(state.settings.p3, p3);
@@ -121,7 +120,7 @@ void TestLoanQueries::nullSettingRaises() {
     QFETCH(QString, column);
     BooksChange undo(engine, {QStringLiteral("update OtherSetting set %1=NULL").arg(column)});
     LoanState state;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     try {
         LoadLoanSettings(ctx);
         QFAIL("no error");
@@ -147,7 +146,7 @@ void TestLoanQueries::currentYear() {
                                                      using_ + QStringLiteral("=0")}
                                        : QStringList());
     LoanState state;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QCOMPARE(GetCurrentYear(ctx), year);
 }
 
@@ -181,7 +180,7 @@ void TestLoanQueries::idByName() {
     QFETCH(QString, idColumn);
     QFETCH(int, id);
     LoanState state;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QCOMPARE(GetIdByName(ctx, name, table, idColumn), id);
 }
 
@@ -213,7 +212,7 @@ void TestLoanQueries::fieldValue() {
     QFETCH(QString, keyColumn);
     QFETCH(QString, value);
     LoanState state;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QCOMPARE(GetFieldValue(ctx, key, table, column, keyColumn), value);
 }
 
@@ -237,7 +236,7 @@ void TestLoanQueries::voucherListSetsTheYear() {
     QFETCH(int, year);
     LoanState state;
     state.currentYear = 7;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QStringList numbers = GetVoucherList(ctx, account).split(u',');
     numbers.sort(); // the engine's own order
     QCOMPARE(numbers.join(u','), vouchers);
@@ -275,7 +274,7 @@ void TestLoanQueries::lastInterestDate() {
     LoanState state;
     state.currentYear = 2;
     state.paidUpto = QStringLiteral("2000/01/01");
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QCOMPARE(GetLastInterestDate(ctx, account), date);
     QCOMPARE(state.paidUpto, paidUpto);
 }
@@ -287,7 +286,7 @@ void TestLoanQueries::voucherNumbersAreComparedNotParsed() {
                      {QStringLiteral("update Master set Voucher_No='12abc' where SN=10120"),
                       QStringLiteral("update Master set Voucher_No='0) or (1=1' where SN=10130")});
     LoanState state;
-    LoanContext ctx = LoanBooks::context(QStringLiteral("SQLite"), state);
+    LoanContext ctx = LoanBooks::context(QStringLiteral("SQLite"), state, Today);
     QVERIFY(GetVoucherList(ctx, 622).contains(QStringLiteral("0) or (1=1")));
     QCOMPARE(GetLastInterestDate(ctx, 622), QStringLiteral("2068/04/05"));
     QCOMPARE(state.paidUpto, QStringLiteral("2068/04/01"));
@@ -307,7 +306,7 @@ void TestLoanQueries::lastLoanDate() {
     QFETCH(qlonglong, account);
     QFETCH(QString, date);
     LoanState state;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QCOMPARE(GetLastLoanDate(ctx, account), date);
 }
 
@@ -331,7 +330,7 @@ void TestLoanQueries::loanSums() {
     QFETCH(QString, paid);
     LoanState state;
     state.lent = state.paid = 1;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     GetLoanSums(ctx, account);
     QCOMPARE(Money(state.lent), lent);
     QCOMPARE(Money(state.paid), paid);
@@ -351,7 +350,7 @@ void TestLoanQueries::loanRate() {
     QFETCH(qlonglong, account);
     QFETCH(double, rate);
     LoanState state;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QCOMPARE(GetLoanRate(ctx, account), rate);
 }
 
@@ -381,7 +380,7 @@ void TestLoanQueries::interestDue() {
     LoanState state;
     state.currentYear = 2;
     state.settings.lPeriod = 365;
-    LoanContext ctx = LoanBooks::context(engine, state);
+    LoanContext ctx = LoanBooks::context(engine, state, Today);
     QCOMPARE(Money(GetInterestDue(ctx, account, asOf, rate)), interest);
 }
 

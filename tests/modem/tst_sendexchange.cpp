@@ -1,4 +1,5 @@
 #include "base/Sql.h"
+#include "gateway/AttemptRecord.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
 #include "modem/ModemText.h"
@@ -33,8 +34,8 @@ SendLimits FastLimits() {
 }
 
 // A Send row as the outcome leaves it: "send|status|date|time".
-QString RowState(int sn) {
-    QSqlQuery query = RunQuery(StoreDb(),
+QString RowState(const QSqlDatabase& store, int sn) {
+    QSqlQuery query = RunQuery(store,
                                QStringLiteral("select Send, Status, [Date], [Time] from Send "
                                               "where SN=?"),
                                {sn});
@@ -45,7 +46,8 @@ QString RowState(int sn) {
         .join(u'|');
 }
 
-// One send of Text to 9841000001 on a scripted modem.
+// One send of Text to 9841000001 on a scripted modem, its outcome recorded in the row as the
+// gateway records it.
 struct Bench {
     TestStore store{Attempt};
     ScriptedLink link;
@@ -54,10 +56,14 @@ struct Bench {
     int sn = store.insertSend(QStringLiteral("9841000001"), QStringLiteral("Hello"));
     std::optional<SendOutcome> outcome;
 
-    void send() {
+    void send(const QString& text = Text) {
         runner.enqueue(FunctSendSMS(
-            QStringLiteral("9841000001"), Text, sn, [this](const SendOutcome& o) { outcome = o; },
-            FastLimits()));
+            QStringLiteral("9841000001"), text, sn,
+            [this](const SendOutcome& o) {
+                outcome = o;
+                RecordAttempt(store.db(), o);
+            },
+            store.context().clock, FastLimits()));
     }
     bool finished() {
         return QTest::qWaitFor([this] { return outcome && runner.idle(); }, WaitMs);
@@ -167,7 +173,7 @@ void TestSendExchange::outcomes() {
     QVERIFY(bench.finished());
     QCOMPARE(bench.outcome->kind, kind);
     QCOMPARE(bench.outcome->status, status);
-    QCOMPARE(RowState(bench.sn), row);
+    QCOMPARE(RowState(bench.store.db(), bench.sn), row);
     QCOMPARE(bench.link.writes().contains(TextLine), textWritten);
     if (kind == Kind::Interrupted)
         QCOMPARE(bench.outcome->error->number(), ErrorNumber::PortNotOpen);
@@ -282,9 +288,7 @@ void TestSendExchange::longTextGoesOutAsSeveralMessages() {
     if (secondRefused)
         bench.link.onEnd("From: Bank\x1A").answer("\r\n+CMS ERROR: 500\r\n");
     bench.link.behaveLikeModem();
-    bench.runner.enqueue(FunctSendSMS(
-        QStringLiteral("9841000001"), text, bench.sn,
-        [&bench](const SendOutcome& o) { bench.outcome = o; }, FastLimits()));
+    bench.send(text);
     QVERIFY(bench.finished());
     QCOMPARE(bench.outcome->kind, kind);
     const QList<QByteArray> writes = bench.link.writes().mid(4);

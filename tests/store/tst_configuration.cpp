@@ -1,7 +1,6 @@
 #include "accounting/AccountingConnection.h"
 #include "base/AppError.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "gateway/LocalSettings.h"
 #include "store/ConfigurationReader.h"
 #include "store/SecretBox.h"
@@ -30,9 +29,9 @@ private slots:
     void supportNumberIsASetting();
 };
 
-static void InsertSettings(const QVariantList& values) {
+static void InsertSettings(const QSqlDatabase& store, const QVariantList& values) {
     RunStatement(
-        StoreDb(),
+        store,
         QStringLiteral("insert into Settings (Login, Server, [Database], UserName, Password, "
                        "Office, Exam) values (?, ?, ?, ?, ?, ?, ?)"),
         values);
@@ -40,20 +39,20 @@ static void InsertSettings(const QVariantList& values) {
 
 void TestConfiguration::emptySettingsReadsNothing() {
     TestStore store;
-    App().config.StrOffice = QStringLiteral("kept");
-    QVERIFY(!ReadSettings());
-    QCOMPARE(App().config.StrOffice, QStringLiteral("kept"));
+    store.config().StrOffice = QStringLiteral("kept");
+    QVERIFY(!ReadSettings(store.db(), store.dataDir(), store.config()));
+    QCOMPARE(store.config().StrOffice, QStringLiteral("kept"));
 }
 
 void TestConfiguration::nullLoginLeavesValuesUntouched() {
     TestStore store;
-    App().config.StrDatabase = QStringLiteral("kept");
-    InsertSettings({QVariant(), QString(), QStringLiteral("db"), QString(), QString(),
-                    QStringLiteral("Office"), 1});
-    QVERIFY(!ReadSettings());
-    QCOMPARE(App().config.StrLogin, QStringLiteral("..."));
-    QCOMPARE(App().config.StrDatabase, QStringLiteral("kept"));
-    QCOMPARE(App().config.StrOffice, QString());
+    store.config().StrDatabase = QStringLiteral("kept");
+    InsertSettings(store.db(), {QVariant(), QString(), QStringLiteral("db"), QString(), QString(),
+                                QStringLiteral("Office"), 1});
+    QVERIFY(!ReadSettings(store.db(), store.dataDir(), store.config()));
+    QCOMPARE(store.config().StrLogin, QStringLiteral("..."));
+    QCOMPARE(store.config().StrDatabase, QStringLiteral("kept"));
+    QCOMPARE(store.config().StrOffice, QString());
 }
 
 void TestConfiguration::readsTheRowByLoginType_data() {
@@ -86,16 +85,16 @@ void TestConfiguration::readsTheRowByLoginType() {
     QFETCH(QString, office_);
     QFETCH(int, exam_);
     TestStore store;
-    App().config.StrServer = QStringLiteral("before");
-    InsertSettings({login, QStringLiteral("srv"), QStringLiteral("acc"), QStringLiteral("sa"),
-                    QStringLiteral("pw"), office, exam});
-    QVERIFY(ReadSettings());
-    QCOMPARE(App().config.StrLogin, login);
-    QCOMPARE(App().config.StrServer, server);
-    QCOMPARE(App().config.StrDatabase, QStringLiteral("acc"));
-    QCOMPARE(App().config.StrPassword, QStringLiteral("pw"));
-    QCOMPARE(App().config.StrOffice, office_);
-    QCOMPARE(App().config.LngExam, exam_);
+    store.config().StrServer = QStringLiteral("before");
+    InsertSettings(store.db(), {login, QStringLiteral("srv"), QStringLiteral("acc"),
+                                QStringLiteral("sa"), QStringLiteral("pw"), office, exam});
+    QVERIFY(ReadSettings(store.db(), store.dataDir(), store.config()));
+    QCOMPARE(store.config().StrLogin, login);
+    QCOMPARE(store.config().StrServer, server);
+    QCOMPARE(store.config().StrDatabase, QStringLiteral("acc"));
+    QCOMPARE(store.config().StrPassword, QStringLiteral("pw"));
+    QCOMPARE(store.config().StrOffice, office_);
+    QCOMPARE(store.config().LngExam, exam_);
 }
 
 void TestConfiguration::nullRequiredValueIsAnError_data() {
@@ -121,9 +120,9 @@ void TestConfiguration::nullRequiredValueIsAnError() {
                         QStringLiteral("Office"),
                         1};
     values[1 + nullColumn] = QVariant();
-    InsertSettings(values);
+    InsertSettings(store.db(), values);
     try {
-        ReadSettings();
+        ReadSettings(store.db(), store.dataDir(), store.config());
         QFAIL("no error raised");
     } catch (const AppError& error) {
         QCOMPARE(error.number(), ErrorNumber::InvalidUseOfNull);
@@ -148,19 +147,19 @@ void TestConfiguration::portSetting() {
     QFETCH(int, expected);
     QFETCH(QString, modemApp);
     TestStore store;
-    App().config.StrModemApp = QStringLiteral("before");
+    store.config().StrModemApp = QStringLiteral("before");
     RunStatement(store.db(),
                  QStringLiteral("insert into PortSetting (Port, Device, App) values (?, 'GSM', ?)"),
                  {port, app});
-    QCOMPARE(ReadPortSetting(), expected);
-    QCOMPARE(App().config.StrModemApp, modemApp);
+    QCOMPARE(ReadPortSetting(store.db(), store.config()), expected);
+    QCOMPARE(store.config().StrModemApp, modemApp);
 }
 
 void TestConfiguration::noPortRowKeepsModemApp() {
     TestStore store;
-    App().config.StrModemApp = QStringLiteral("before");
-    QCOMPARE(ReadPortSetting(), 0);
-    QCOMPARE(App().config.StrModemApp, QStringLiteral("before"));
+    store.config().StrModemApp = QStringLiteral("before");
+    QCOMPARE(ReadPortSetting(store.db(), store.config()), 0);
+    QCOMPARE(store.config().StrModemApp, QStringLiteral("before"));
 }
 
 void TestConfiguration::passwordIsProtectedAtRest() {
@@ -169,10 +168,10 @@ void TestConfiguration::passwordIsProtectedAtRest() {
     const QString stored = ProtectSecret(secret, store.dataDir());
     QVERIFY(!stored.contains(secret));
     QVERIFY(ProtectSecret(secret, store.dataDir()) != stored); // a fresh nonce every time
-    InsertSettings({QStringLiteral("Zek"), QStringLiteral("srv"), QStringLiteral("acc"),
-                    QStringLiteral("sa"), stored, QStringLiteral("Office"), 0});
-    QVERIFY(ReadSettings());
-    QCOMPARE(App().config.StrPassword, secret);
+    InsertSettings(store.db(), {QStringLiteral("Zek"), QStringLiteral("srv"), QStringLiteral("acc"),
+                                QStringLiteral("sa"), stored, QStringLiteral("Office"), 0});
+    QVERIFY(ReadSettings(store.db(), store.dataDir(), store.config()));
+    QCOMPARE(store.config().StrPassword, secret);
     const auto keyPermissions =
         QFile::permissions(store.dataDir() + QStringLiteral("/telvora.key"));
     QVERIFY(!(keyPermissions & (QFile::ReadGroup | QFile::ReadOther)));
@@ -183,16 +182,16 @@ void TestConfiguration::passwordIsProtectedAtRest() {
 
 void TestConfiguration::plainPasswordOfAnOlderStoreStillReads() {
     TestStore store;
-    InsertSettings({QStringLiteral("SMS"), QString(), QStringLiteral("school.mdb"), QString(),
-                    QStringLiteral("plain"), QStringLiteral("School"), 0});
-    QVERIFY(ReadSettings());
-    QCOMPARE(App().config.StrPassword, QStringLiteral("plain"));
+    InsertSettings(store.db(), {QStringLiteral("SMS"), QString(), QStringLiteral("school.mdb"),
+                                QString(), QStringLiteral("plain"), QStringLiteral("School"), 0});
+    QVERIFY(ReadSettings(store.db(), store.dataDir(), store.config()));
+    QCOMPARE(store.config().StrPassword, QStringLiteral("plain"));
 }
 
 void TestConfiguration::accountingConnectionWithoutSettingsIsClosed() {
     TestStore store;
-    OpenAccountingConnection();
-    QVERIFY(!AccountingDb().isOpen());
+    store.openAccounting();
+    QVERIFY(!store.accounting().isOpen());
 }
 
 void TestConfiguration::accountingConnectionOpensSqlite() {
@@ -208,30 +207,30 @@ void TestConfiguration::accountingConnectionOpensSqlite() {
     QSqlDatabase::removeDatabase(QStringLiteral("mk"));
     store.setSettings(QStringLiteral("zek"), file, QStringLiteral("Office"),
                       QStringLiteral("SQLite"));
-    OpenAccountingConnection();
-    QVERIFY(AccountingDb().isOpen());
-    QVERIFY(AccountingDb().tables().contains(QStringLiteral("Ledger")));
+    store.openAccounting();
+    QVERIFY(store.accounting().isOpen());
+    QVERIFY(store.accounting().tables().contains(QStringLiteral("Ledger")));
 }
 
 void TestConfiguration::accountingConnectionToMissingFileRaises() {
     TestStore store;
     store.setSettings(QStringLiteral("Zek"), store.dataDir() + QStringLiteral("/none.db"),
                       QStringLiteral("Office"), QStringLiteral("SQLite"));
-    QVERIFY_THROWS_EXCEPTION(AppError, OpenAccountingConnection());
-    QVERIFY(!AccountingDb().isOpen());
+    QVERIFY_THROWS_EXCEPTION(AppError, store.openAccounting());
+    QVERIFY(!store.accounting().isOpen());
 }
 
 void TestConfiguration::supportNumberIsASetting() {
     TestStore store;
-    const QString standard = App().supportNumber;
-    ReadLocalSettings(store.dataDir());
-    QCOMPARE(App().supportNumber, standard);
+    const QString standard = store.context().supportNumber;
+    ReadLocalSettings(store.context());
+    QCOMPARE(store.context().supportNumber, standard);
     QFile ini(store.dataDir() + "/telvora.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Help]\nSupportNumber=061-555000\n");
     ini.close();
-    ReadLocalSettings(store.dataDir());
-    QCOMPARE(App().supportNumber, QStringLiteral("061-555000"));
+    ReadLocalSettings(store.context());
+    QCOMPARE(store.context().supportNumber, QStringLiteral("061-555000"));
 }
 
 QTEST_GUILESS_MAIN(TestConfiguration)

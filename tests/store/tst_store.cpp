@@ -64,21 +64,24 @@ static void MakeOldStore(const QString& dir) {
 void TestStoreHelpers::upgradeBringsAnOldStoreUpToDate() {
     QTemporaryDir dir;
     MakeOldStore(dir.path());
-    OpenStore(dir.path());
-    QVERIFY(!TableExists(StoreDb(), QStringLiteral("KeyPerson")));
-    UpgradeStore(StoreDb());
-    QVERIFY(HasColumn(StoreDb(), QStringLiteral("PortSetting"), QStringLiteral("app")));
-    QVERIFY(TableExists(StoreDb(), QStringLiteral("KeyPerson")));
-    QVERIFY(TableExists(StoreDb(), QStringLiteral("Recharge")));
-    QVERIFY(HasColumn(StoreDb(), QStringLiteral("PortSetting"), QStringLiteral("PortName")));
-    QVERIFY(HasColumn(StoreDb(), QStringLiteral("Settings"), QStringLiteral("Engine")));
-    QSqlQuery row = RunQuery(StoreDb(), QStringLiteral("select Port, App from PortSetting"));
+    const QString connection = QStringLiteral("old store");
+    OpenStore(dir.path(), connection);
+    QSqlDatabase db = NamedConnection(connection);
+    QVERIFY(!TableExists(db, QStringLiteral("KeyPerson")));
+    UpgradeStore(db);
+    QVERIFY(HasColumn(db, QStringLiteral("PortSetting"), QStringLiteral("app")));
+    QVERIFY(TableExists(db, QStringLiteral("KeyPerson")));
+    QVERIFY(TableExists(db, QStringLiteral("Recharge")));
+    QVERIFY(HasColumn(db, QStringLiteral("PortSetting"), QStringLiteral("PortName")));
+    QVERIFY(HasColumn(db, QStringLiteral("Settings"), QStringLiteral("Engine")));
+    QSqlQuery row = RunQuery(db, QStringLiteral("select Port, App from PortSetting"));
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toInt(), 3);
     QVERIFY(!row.value(1).isNull());
     QCOMPARE(row.value(1).toString(), QString());
     row = QSqlQuery();
-    QSqlDatabase::removeDatabase(StoreConnectionName);
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
 }
 
 void TestStoreHelpers::upgradeTwiceChangesNothing() {

@@ -55,11 +55,11 @@ QString AccountingFixtures::postgresDatabase(Books books) {
     return books == Books::Cooperative ? QStringLiteral("coop") : QStringLiteral("school");
 }
 
-void AccountingFixtures::use(const QString& engine, Books books, const QString& login,
-                             int exam) const {
+void AccountingFixtures::use(const QSqlDatabase& store, const QString& engine, Books books,
+                             const QString& login, int exam) const {
     const bool postgres = engine == QStringLiteral("PostgreSQL");
-    RunStatement(StoreDb(), QStringLiteral("delete from Settings"));
-    RunStatement(StoreDb(),
+    RunStatement(store, QStringLiteral("delete from Settings"));
+    RunStatement(store,
                  QStringLiteral("insert into Settings (Login, Server, [Database], UserName, "
                                 "Password, Office, Exam, Engine) values (?, ?, ?, ?, '', "
                                 "'Test Office', ?, ?)"),

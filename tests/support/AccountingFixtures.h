@@ -2,6 +2,7 @@
 
 #include "support/PostgresServer.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,9 +24,10 @@ public:
     // The engines, as Settings.Engine names them.
     static QStringList engines();
 
-    // Writes the local store's Settings row (a TestStore must be open) so that the accounting
-    // connection reaches these books on that engine, under the login type ("Zek", "SMS").
-    void use(const QString& engine, Books books, const QString& login, int exam = 2) const;
+    // Writes the store's Settings row so that the accounting connection reaches these books on
+    // that engine, under the login type ("Zek", "SMS").
+    void use(const QSqlDatabase& store, const QString& engine, Books books, const QString& login,
+             int exam = 2) const;
 
     const PostgresServer& postgres() const { return postgres_; }
     QString sqliteFile(Books books) const;

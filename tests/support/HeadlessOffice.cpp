@@ -31,7 +31,7 @@ void HeadlessOffice::useBooks(Books books, const QString& login, const QString& 
     else
         WriteCooperativeFile(file);
     store.setSettings(login, file, office, QStringLiteral("SQLite"));
-    RunStatement(StoreDb(), QStringLiteral("update Settings set Exam=2"));
+    RunStatement(store.db(), QStringLiteral("update Settings set Exam=2"));
 }
 
 bool HeadlessOffice::startGateway() {

@@ -5,9 +5,9 @@
 
 #include <QSqlRecord>
 
-QList<int> SendSerials(const QString& where) {
-    QSqlQuery query = RunQuery(StoreDb(), QStringLiteral("select SN from Send where ") + where +
-                                              QStringLiteral(" order by SN"));
+QList<int> SendSerials(const QSqlDatabase& store, const QString& where) {
+    QSqlQuery query = RunQuery(store, QStringLiteral("select SN from Send where ") + where +
+                                          QStringLiteral(" order by SN"));
     QList<int> sns;
     while (query.next())
         sns.append(query.value(0).toInt());
@@ -28,8 +28,8 @@ QString ValueText(const QVariant& value) {
                                                : value.toString();
 }
 
-QStringList RowTexts(const QString& sql) {
-    QSqlQuery query = RunQuery(StoreDb(), sql);
+QStringList RowTexts(const QSqlDatabase& store, const QString& sql) {
+    QSqlQuery query = RunQuery(store, sql);
     QStringList rows;
     while (query.next()) {
         QStringList values;

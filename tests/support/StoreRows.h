@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-// The local store's rows as the tests compare them (a TestStore must be open).
+// A store's rows as the tests compare them.
 
 // The serials of the Send rows the where clause picks, in order.
-QList<int> SendSerials(const QString& where);
+QList<int> SendSerials(const QSqlDatabase& store, const QString& where);
 
 // The whole numbers from..to, both included.
 QList<int> Range(int from, int to);
@@ -17,4 +18,4 @@ QList<int> Range(int from, int to);
 QString ValueText(const QVariant& value);
 
 // Every row the query selects, its values as ValueText gives them joined by "|".
-QStringList RowTexts(const QString& sql);
+QStringList RowTexts(const QSqlDatabase& store, const QString& sql);

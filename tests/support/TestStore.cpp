@@ -1,25 +1,36 @@
 #include "support/TestStore.h"
 
+#include "accounting/AccountingConnection.h"
 #include "base/AppError.h"
 #include "base/RecordHelpers.h"
 #include "base/Sql.h"
 #include "store/StoreSchema.h"
 
 TestStore::TestStore(const QDateTime& now) : clock_(std::make_shared<FixedClock>(now)) {
-    App() = AppState{};
-    App().dataDir = dir_.path();
-    App().clock = clock_;
-    OpenStore(dir_.path());
+    context_.dataDir = dir_.path();
+    context_.clock = clock_;
+    context_.storeConnection = QStringLiteral("store ") + dir_.path();
+    context_.accountingConnection = QStringLiteral("accounting ") + dir_.path();
+    OpenStore(dir_.path(), context_.storeConnection);
     UpgradeStore(db());
 }
 
 TestStore::~TestStore() {
-    App().clock = std::make_shared<Clock>();
-    QSqlDatabase::removeDatabase(StoreConnectionName);
+    ReleaseAccountingConnection(context_.accountingConnection);
+    QSqlDatabase::removeDatabase(context_.storeConnection);
 }
 
 QSqlDatabase TestStore::db() const {
-    return StoreDb();
+    return context_.store();
+}
+
+QSqlDatabase TestStore::accounting() const {
+    return NamedConnection(context_.accountingConnection);
+}
+
+void TestStore::openAccounting() {
+    OpenAccountingConnection(context_.settingsReader(), context_.config,
+                             context_.accountingConnection);
 }
 
 void TestStore::setSettings(const QString& login, const QString& database, const QString& office,

@@ -18,12 +18,12 @@
 struct SmsRig {
     TestStore store;
     FakeDialogs dialogs;
-    Gateway gateway{std::make_unique<IdleLink>()};
+    Gateway gateway{store.context(), std::make_unique<IdleLink>()};
     std::unique_ptr<SMS> window;
 
     SmsRig() {
         gateway.SetTimerInterval(Gateway::StartInterval);
-        window = std::make_unique<SMS>(gateway);
+        window = std::make_unique<SMS>(store.context(), gateway);
         window->load();
         window->show();
         window->activateWindow();

@@ -1,6 +1,5 @@
 #include "FakeDialogs.h"
 #include "base/Sql.h"
-#include "gateway/AppState.h"
 #include "gateway/Gateway.h"
 #include "support/ScriptedLink.h"
 #include "support/TestStore.h"
@@ -19,8 +18,8 @@ struct Rig {
     TestStore store;
     FakeDialogs dialogs;
     ScriptedLink* link = new ScriptedLink;
-    Gateway gateway{std::unique_ptr<SerialLink>(link)};
-    SMSMain window{gateway};
+    Gateway gateway{store.context(), std::unique_ptr<SerialLink>(link)};
+    SMSMain window{store.context(), gateway};
 
     QAction* item(const char* name) {
         return window.findChild<QAction*>(QString::fromLatin1(name));
@@ -135,7 +134,7 @@ void TestSMSMain::autoReplySwitch() {
 
 void TestSMSMain::helpText() {
     Rig rig;
-    App().supportNumber = "01-5550123";
+    rig.store.context().supportNumber = "01-5550123";
     rig.item("MnuHelp1")->trigger();
     QCOMPARE(rig.dialogs.shown.size(), 1);
     QCOMPARE(rig.dialogs.shown[0].icon, Dialogs::Icon::Information);

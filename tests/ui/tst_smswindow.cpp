@@ -127,8 +127,8 @@ void TestSmsWindow::failingAccountingConnectionStillOpensWindow() {
     store.setSettings(QStringLiteral("Zek"), store.dataDir() + QStringLiteral("/none.db"),
                       QStringLiteral("Office"), QStringLiteral("SQLite"));
     FakeDialogs dialogs;
-    Gateway gateway(std::make_unique<IdleLink>());
-    SMS window(gateway);
+    Gateway gateway(store.context(), std::make_unique<IdleLink>());
+    SMS window(store.context(), gateway);
     window.load();
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().kind, QStringLiteral("critical"));
@@ -140,8 +140,8 @@ void TestSmsWindow::failingAccountingConnectionStillOpensWindow() {
 void TestSmsWindow::mainWindowOpensOneMessagingWindow() {
     TestStore store;
     FakeDialogs dialogs;
-    Gateway gateway(std::make_unique<IdleLink>());
-    SMSMain main(gateway);
+    Gateway gateway(store.context(), std::make_unique<IdleLink>());
+    SMSMain main(store.context(), gateway);
     main.show();
     auto* item = main.findChild<QAction*>(QStringLiteral("MnuTelvora"));
     item->trigger();
