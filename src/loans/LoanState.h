@@ -27,6 +27,3 @@ struct LoanState {
     QString referenceDate;              // penal days start here at the earliest
     qint64 accountUnderComputation = 0; // named when an error stops the report
 };
-
-// The program's one loan state, kept from the first opening of the loan report to the end.
-LoanState& SharedLoanState();

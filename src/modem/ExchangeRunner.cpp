@@ -14,10 +14,8 @@ void ExchangeRunner::enqueue(std::unique_ptr<Exchange> exchange) {
 }
 
 void ExchangeRunner::startNext() {
-    if (queue_.empty()) {
-        emit becameIdle();
+    if (queue_.empty())
         return;
-    }
     current_ = std::move(queue_.front());
     queue_.pop_front();
     connect(current_.get(), &Exchange::finished, this, &ExchangeRunner::onFinished);

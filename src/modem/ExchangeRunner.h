@@ -21,10 +21,6 @@ public:
     void enqueue(std::unique_ptr<Exchange> exchange);
     bool idle() const { return !current_ && queue_.empty(); }
 
-signals:
-    // The last queued exchange has finished.
-    void becameIdle();
-
 private:
     void startNext();
     void onFinished();

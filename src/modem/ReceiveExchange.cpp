@@ -25,6 +25,14 @@ QStringList TextLines(const QList<QByteArray>& lines) {
     return text;
 }
 
+// After a preparation or deleting command: a refusal does not stop the stage, silence or a lost
+// port does (the modem is off or gone).
+StepVerdict GoOnUnlessSilent(const AtResult& result, bool& lost) {
+    lost = result.kind == AtResult::Kind::LinkLost;
+    const bool silent = lost || result.kind == AtResult::Kind::Timeout;
+    return silent ? StepVerdict::Done : StepVerdict::Next;
+}
+
 AtRequest Command(const QByteArray& command, std::chrono::milliseconds limit) {
     AtRequest request;
     request.command = command;
@@ -37,9 +45,10 @@ class ReadingSteps : public StepExchange {
 public:
     ReadingSteps(const AtRequest& reading, std::chrono::milliseconds preparation) {
         QList<AtStep> steps;
+        // A refusal of the preparation is left to the read to tell.
         for (const char* command : PreparationCommands)
             steps.append({Command(command, preparation),
-                          [this](const AtResult& r) { return onPreparation(r); }});
+                          [this](const AtResult& r) { return GoOnUnlessSilent(r, lost); }});
         steps.append({reading, [this](const AtResult& r) {
                           lost = r.kind == AtResult::Kind::LinkLost;
                           answer = r;
@@ -50,14 +59,6 @@ public:
 
     std::optional<AtResult> answer; // none when the modem stayed silent to the preparation
     bool lost = false;
-
-private:
-    // A refusal is left to the read to tell; silence means the modem is off.
-    StepVerdict onPreparation(const AtResult& result) {
-        lost = result.kind == AtResult::Kind::LinkLost;
-        const bool silent = lost || result.kind == AtResult::Kind::Timeout;
-        return silent ? StepVerdict::Done : StepVerdict::Next;
-    }
 };
 
 // "AT", "AT+CMGF=1" and "AT+CMGD=<i>" for each index; notes which deletions the modem confirmed.
@@ -66,7 +67,7 @@ class RemovalSteps : public StepExchange {
 public:
     RemovalSteps(const QList<int>& indexes, std::chrono::milliseconds limit) {
         QList<AtStep> steps;
-        const auto next = [this](const AtResult& r) { return onResult(r); };
+        const auto next = [this](const AtResult& r) { return GoOnUnlessSilent(r, lost); };
         for (const int index : indexes) {
             steps.append({Command("AT", limit), next});
             steps.append({Command("AT+CMGF=1", limit), next});
@@ -74,7 +75,7 @@ public:
                           [this, index](const AtResult& r) {
                               if (r.ok())
                                   deleted.insert(index);
-                              return onResult(r);
+                              return GoOnUnlessSilent(r, lost);
                           }});
         }
         setSteps(std::move(steps));
@@ -82,13 +83,6 @@ public:
 
     QSet<int> deleted;
     bool lost = false;
-
-private:
-    StepVerdict onResult(const AtResult& result) {
-        lost = result.kind == AtResult::Kind::LinkLost;
-        const bool silent = lost || result.kind == AtResult::Kind::Timeout;
-        return silent ? StepVerdict::Done : StepVerdict::Next;
-    }
 };
 
 // Reads, takes what was received into the inbox, then deletes what the inbox kept. Each stage is

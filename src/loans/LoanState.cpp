@@ -1,6 +1,0 @@
-#include "loans/LoanState.h"
-
-LoanState& SharedLoanState() {
-    static LoanState state;
-    return state;
-}
