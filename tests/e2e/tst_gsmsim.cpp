@@ -6,125 +6,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr int WaitMs = 2000; // for an answer that must come
+constexpr int WaitMs = ModemPort::WaitMs;
 constexpr int QuietMs = 250; // for an answer that must not come
 const QByteArray CtrlZ("\x1A");
 const QByteArray Esc("\x1B");
 
-// The port as a program opens it: plain POSIX I/O on the link's path.
-class Line {
-public:
-    Line() = default;
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
-    ~Line() { close(); }
-
-    bool open(const QString& path) {
-        close();
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        termios settings{};
-        if (fd_ < 0 || ::tcgetattr(fd_, &settings) != 0) {
-            return false;
-        }
-        ::cfmakeraw(&settings);
-        return ::tcsetattr(fd_, TCSANOW, &settings) == 0;
-    }
-
-    void close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = -1;
-        buffer_.clear();
-    }
-
-    bool write(const QByteArray& bytes) {
-        return bytes.isEmpty() ||
-               ::write(fd_, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-    }
-
-    // Everything up to and including the first match of `until`, or all that came in time.
-    QByteArray readUntil(const QRegularExpression& until, int timeoutMs = WaitMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            const QRegularExpressionMatch match = until.match(QLatin1String(buffer_));
-            if (match.hasMatch()) {
-                const QByteArray out = buffer_.left(match.capturedEnd());
-                buffer_.remove(0, match.capturedEnd());
-                return out;
-            }
-            if (!fill(deadline)) {
-                return std::exchange(buffer_, {});
-            }
-        }
-    }
-
-    QByteArray readUntil(const QByteArray& until, int timeoutMs = WaitMs) {
-        return readUntil(QRegularExpression(QRegularExpression::escape(QLatin1String(until))),
-                         timeoutMs);
-    }
-
-    // Through the final result (or the prompt) of a command.
-    QByteArray readAnswer(int timeoutMs = WaitMs) {
-        static const QRegularExpression final(
-            QStringLiteral(R"(\r\n(OK|ERROR|\+CMS ERROR: \d+)\r\n|\r\n> )"));
-        return readUntil(final, timeoutMs);
-    }
-
-    // Whatever arrives within the time.
-    QByteArray readFor(int ms) {
-        QDeadlineTimer deadline(ms);
-        while (fill(deadline)) {
-        }
-        return std::exchange(buffer_, {});
-    }
-
-    QByteArray command(const QByteArray& line) {
-        write(line + '\r');
-        return readAnswer();
-    }
-
-    // Whether the other end has gone (a hang-up) within the time.
-    bool hungUp(int timeoutMs) {
-        pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
-    }
-
-private:
-    // Reads what is there or arrives before the deadline; false when nothing came.
-    bool fill(const QDeadlineTimer& deadline) {
-        pollfd p{fd_, POLLIN, 0};
-        const int wait = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
-        if (::poll(&p, 1, wait) <= 0 || (p.revents & POLLIN) == 0) {
-            return false;
-        }
-        char chunk[4096];
-        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-        if (n <= 0) {
-            return false;
-        }
-        buffer_.append(chunk, n);
-        return true;
-    }
-
-    int fd_ = -1;
-    QByteArray buffer_;
-};
-
-// One step of an exchange: write these bytes, then expect exactly these (none: silence).
-struct Step {
-    QByteArray write;
-    QByteArray expect;
-};
-using Steps = QList<Step>;
+using Steps = PortSteps;
 
 const QByteArray SendTo = "AT+CMGS=\"9841000001\"\r";
 const QByteArray Prompt = "\r\n> ";
@@ -135,8 +25,6 @@ QByteArray Accepted(int reference) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Steps)
 
 class TestGsmSim : public QObject {
     Q_OBJECT
@@ -174,7 +62,7 @@ private:
     void prepare();
 
     std::unique_ptr<GsmSim> sim_;
-    Line line_;
+    ModemPort line_;
 };
 
 void TestGsmSim::init() {
@@ -189,9 +77,7 @@ void TestGsmSim::cleanup() {
 }
 
 void TestGsmSim::prepare() {
-    QCOMPARE(line_.command("ATE0"), "ATE0\r" + Ok);
-    QCOMPARE(line_.command("AT+CMGF=1"), Ok);
-    QCOMPARE(line_.command("AT+CSCS=\"GSM\""), Ok);
+    QVERIFY(line_.prepare());
 }
 
 void TestGsmSim::answers_data() {
@@ -232,6 +118,15 @@ void TestGsmSim::answers_data() {
     QTest::newRow("storage of an empty SIM")
         << QByteArrayList{"ATE0"} << QByteArrayList{"AT+CPMS?\r"}
         << QByteArray("\r\n+CPMS: \"SM\",0,30,\"SM\",0,30,\"SM\",0,30\r\n" + Ok);
+    QTest::newRow("storages offered")
+        << QByteArrayList{"ATE0"} << QByteArrayList{"AT+CPMS=?\r"}
+        << QByteArray("\r\n+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")\r\n" + Ok);
+    QTest::newRow("a storage the modem lacks")
+        << QByteArrayList{"ATE0"} << QByteArrayList{"AT+CPMS=\"BM\"\r"}
+        << QByteArray("\r\n+CMS ERROR: 302\r\n");
+    QTest::newRow("character sets offered")
+        << QByteArrayList{"ATE0"} << QByteArrayList{"AT+CSCS=?\r"}
+        << QByteArray("\r\n+CSCS: (\"GSM\",\"IRA\",\"UCS2\")\r\n" + Ok);
     QTest::newRow("reading needs text mode")
         << QByteArrayList{"ATE0", "AT+CMGF=0"} << QByteArrayList{"AT+CMGR=1\r"}
         << QByteArray("\r\n+CMS ERROR: 303\r\n");
@@ -346,7 +241,7 @@ void TestGsmSim::refusedNumber() {
 
 void TestGsmSim::alphabet_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("septets");
+    QTest::addColumn<QByteArray>("written"); // on the line, in the GSM alphabet or UCS2 hex
     QTest::addColumn<bool>("bothWays");
 
     QTest::newRow("letters and digits")
@@ -363,15 +258,17 @@ void TestGsmSim::alphabet_data() {
         << QByteArray("\x1B\x14\x1B\x28\x1B\x29\x1B\x2F\x1B\x3C\x1B\x3D\x1B\x3E\x1B\x40\x1B\x65")
         << true;
     QTest::newRow("line breaks") << QStringLiteral("a\r\nb") << QByteArray("a\r\nb") << true;
+    // A text the alphabet cannot carry arrives in UCS2 and is shown in hex.
     QTest::newRow("outside the alphabet")
-        << QStringLiteral("नमस्ते ç `") << QByteArray("?????? ? ?") << false;
-    QTest::newRow("a character beyond 16 bits is one")
-        << QStringLiteral("x\U0001F600y") << QByteArray("x?y") << false;
+        << QStringLiteral("नमस्ते ç `") << QByteArray("0928092E0938094D09240947002000E700200060")
+        << false;
+    QTest::newRow("a character beyond 16 bits is two units")
+        << QStringLiteral("x\U0001F600y") << QByteArray("0078D83DDE000079") << false;
 }
 
 void TestGsmSim::alphabet() {
     QFETCH(QString, text);
-    QFETCH(QByteArray, septets);
+    QFETCH(QByteArray, written);
     QFETCH(bool, bothWays);
 
     prepare();
@@ -379,12 +276,12 @@ void TestGsmSim::alphabet() {
     QCOMPARE(sim_->inject(QStringLiteral("9841000001"), text), 1);
     QVERIFY(!line_.readUntil("+CMTI: \"SM\",1\r\n").isEmpty());
     const QByteArray read = line_.command("AT+CMGR=1");
-    QVERIFY2(read.contains("\r\n" + septets + "\r\n" + Ok), read.toHex(' ').constData());
+    QVERIFY2(read.contains("\r\n" + written + "\r\n" + Ok), read.toHex(' ').constData());
 
     // ...and a typed text is read back from it.
     if (bothWays) {
         QCOMPARE(line_.command(SendTo.chopped(1)), Prompt);
-        QVERIFY(line_.write(septets + CtrlZ));
+        QVERIFY(line_.write(written + CtrlZ));
         QCOMPARE(line_.readAnswer(), Accepted(1));
         QCOMPARE(sim_->sentLog().value(0).text, text);
     }
@@ -590,14 +487,8 @@ void TestGsmSim::faults() {
 
     prepare();
     QVERIFY(sim_->control(control).ok);
-    for (const Step& step : steps) {
-        QVERIFY(line_.write(step.write));
-        if (step.expect.isEmpty()) {
-            QCOMPARE(line_.readFor(QuietMs), QByteArray());
-        } else {
-            QCOMPARE(line_.readUntil(step.expect), step.expect);
-        }
-    }
+    const QString mismatch = line_.play(steps, QuietMs);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QStringList texts;
     for (const GsmSim::Sent& sent : sim_->sentLog()) {
         texts << sent.text;

@@ -5,13 +5,17 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -133,13 +137,61 @@ GsmSim::Reply GsmSim::control(const QString& command, int timeoutMs) {
     return {ok, reply.section(QLatin1Char(' '), 1)};
 }
 
-int GsmSim::inject(const QString& sender, const QString& text, const QStringList& options) {
-    const QStringList words =
-        QStringList{QStringLiteral("inject"), quote(sender), quote(text)} + options;
+int GsmSim::storeMessage(const QString& verb, const QString& number, const QString& text,
+                         const QStringList& options) {
+    const QStringList words = QStringList{verb, quote(number), quote(text)} + options;
     const Reply reply = control(words.join(QLatin1Char(' ')));
     bool ok = false;
     const int index = reply.text.toInt(&ok);
     return reply.ok && ok ? index : -1;
+}
+
+int GsmSim::inject(const QString& sender, const QString& text, const QStringList& options) {
+    return storeMessage(QStringLiteral("inject"), sender, text, options);
+}
+
+int GsmSim::storeOutgoing(const QString& number, const QString& text, const QStringList& options) {
+    return storeMessage(QStringLiteral("store-outgoing"), number, text, options);
+}
+
+QString GsmSim::play(ModemPort& port, const PortSteps& before, const QStringList& controls,
+                     const PortSteps& after, int quietMs) {
+    if (const QString mismatch = port.play(before, quietMs); !mismatch.isEmpty()) {
+        return QStringLiteral("before: ") + mismatch;
+    }
+    for (const QString& command : controls) {
+        if (const Reply reply = control(command); !reply.ok) {
+            return command + QStringLiteral(": ") + reply.text;
+        }
+    }
+    const QString mismatch = port.play(after, quietMs);
+    return mismatch.isEmpty() ? mismatch : QStringLiteral("after: ") + mismatch;
+}
+
+bool GsmSim::setForm(const QString& form) {
+    return control(QStringLiteral("form ") + form).ok;
+}
+
+bool GsmSim::setCoverage(bool on) {
+    return control(on ? QStringLiteral("coverage on") : QStringLiteral("coverage off")).ok;
+}
+
+bool GsmSim::setSignal(int rssi) {
+    return control(QStringLiteral("signal %1").arg(rssi)).ok;
+}
+
+bool GsmSim::resetSettings() {
+    return control(QStringLiteral("reset-settings")).ok;
+}
+
+QJsonObject GsmSim::status() {
+    const Reply reply = control(QStringLiteral("status"));
+    return reply.ok ? QJsonDocument::fromJson(reply.text.toUtf8()).object() : QJsonObject();
+}
+
+QJsonArray GsmSim::stored() {
+    const Reply reply = control(QStringLiteral("store"));
+    return reply.ok ? QJsonDocument::fromJson(reply.text.toUtf8()).array() : QJsonArray();
 }
 
 bool GsmSim::ring(int count, int intervalMs) {
@@ -190,4 +242,107 @@ QString GsmSim::transcript() const {
 QString GsmSim::quote(const QString& text) {
     return QLatin1Char('"') + EscapeText(text).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
            QLatin1Char('"');
+}
+
+bool ModemPort::open(const QString& path) {
+    close();
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings{};
+    if (fd_ < 0 || ::tcgetattr(fd_, &settings) != 0) {
+        return false;
+    }
+    ::cfmakeraw(&settings);
+    return ::tcsetattr(fd_, TCSANOW, &settings) == 0;
+}
+
+void ModemPort::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    fd_ = -1;
+    buffer_.clear();
+}
+
+bool ModemPort::write(const QByteArray& bytes) {
+    return bytes.isEmpty() ||
+           ::write(fd_, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+}
+
+QByteArray ModemPort::readUntil(const QRegularExpression& until, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const QRegularExpressionMatch match = until.match(QLatin1String(buffer_));
+        if (match.hasMatch()) {
+            const QByteArray out = buffer_.left(match.capturedEnd());
+            buffer_.remove(0, match.capturedEnd());
+            return out;
+        }
+        if (!fill(deadline)) {
+            return std::exchange(buffer_, {});
+        }
+    }
+}
+
+QByteArray ModemPort::readUntil(const QByteArray& until, int timeoutMs) {
+    return readUntil(QRegularExpression(QRegularExpression::escape(QLatin1String(until))),
+                     timeoutMs);
+}
+
+QByteArray ModemPort::readAnswer(int timeoutMs) {
+    static const QRegularExpression final(
+        QStringLiteral(R"(\r\n(OK|ERROR|\+CMS ERROR: \d+|\+CME ERROR: [^\r]+)\r\n|\r\n> )"));
+    return readUntil(final, timeoutMs);
+}
+
+QByteArray ModemPort::readFor(int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (fill(deadline)) {
+    }
+    return std::exchange(buffer_, {});
+}
+
+QByteArray ModemPort::command(const QByteArray& line) {
+    write(line + '\r');
+    return readAnswer();
+}
+
+bool ModemPort::prepare() {
+    const QByteArray ok = "\r\nOK\r\n";
+    return command("ATE0") == "ATE0\r" + ok && command("AT+CMGF=1") == ok &&
+           command("AT+CSCS=\"GSM\"") == ok;
+}
+
+bool ModemPort::hungUp(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+QString ModemPort::play(const PortSteps& steps, int quietMs) {
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const PortStep& step = steps.at(i);
+        if (!write(step.write)) {
+            return QStringLiteral("step %1: cannot write").arg(i + 1);
+        }
+        const QByteArray got = step.expect.isEmpty() ? readFor(quietMs) : readUntil(step.expect);
+        if (got != step.expect) {
+            return QStringLiteral("step %1: wrote %2, expected %3, got %4")
+                .arg(i + 1)
+                .arg(EscapeBytes(step.write), EscapeBytes(step.expect), EscapeBytes(got));
+        }
+    }
+    return {};
+}
+
+bool ModemPort::fill(const QDeadlineTimer& deadline) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, Remaining(deadline)) <= 0 || (p.revents & POLLIN) == 0) {
+        return false;
+    }
+    char chunk[4096];
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n <= 0) {
+        return false;
+    }
+    buffer_.append(chunk, n);
+    return true;
 }

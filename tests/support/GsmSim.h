@@ -1,11 +1,68 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+// One step of an exchange on the port: write these bytes, then expect exactly these (empty:
+// nothing at all for a while).
+struct PortStep {
+    QByteArray write;
+    QByteArray expect;
+};
+using PortSteps = QList<PortStep>;
+Q_DECLARE_METATYPE(PortSteps)
+
+// The modem's serial port as a program opens it: plain POSIX I/O on the link's path, raw mode.
+// Reads wait at most the given time.
+class ModemPort {
+public:
+    static constexpr int WaitMs = 2000; // for an answer that must come
+
+    ModemPort() = default;
+    ModemPort(const ModemPort&) = delete;
+    ModemPort& operator=(const ModemPort&) = delete;
+    ~ModemPort() { close(); }
+
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    bool write(const QByteArray& bytes);
+
+    // Everything up to and including the first match of `until`, or all that came in time.
+    QByteArray readUntil(const QRegularExpression& until, int timeoutMs = WaitMs);
+    QByteArray readUntil(const QByteArray& until, int timeoutMs = WaitMs);
+    // Through the final result (OK, ERROR, +CMS ERROR, +CME ERROR) or the prompt of a command.
+    QByteArray readAnswer(int timeoutMs = WaitMs);
+    // Whatever arrives within the time.
+    QByteArray readFor(int ms);
+    // Writes the command line (a CR added) and reads its answer.
+    QByteArray command(const QByteArray& line);
+    // What a program sets before its exchanges on a modem just switched on (echo on): echo off,
+    // text mode, the GSM alphabet. Whether each was answered as it should be.
+    bool prepare();
+    // Whether the other end has gone (a hang-up) within the time.
+    bool hungUp(int timeoutMs);
+    // Plays the steps; empty when each answer was as expected, else what differed first
+    // (bytes escaped). An empty expectation waits quietMs for nothing to come.
+    QString play(const PortSteps& steps, int quietMs = 250);
+
+private:
+    // Reads what is there or arrives before the deadline; false when nothing came.
+    bool fill(const QDeadlineTimer& deadline);
+
+    int fd_ = -1;
+    QByteArray buffer_;
+};
 
 // gsm-sim as a separate process, for tests: its link, control socket and logs live in a
 // temporary folder of its own, and it ends with the object.
@@ -54,13 +111,28 @@ public:
     // came within the time).
     Reply control(const QString& command, int timeoutMs = 2000);
 
-    // Stores a message as received from sender (text taken literally) and returns its index,
-    // or -1. Options as the inject command takes them: "read", "at=yy/MM/dd,hh:mm:ss+zz".
+    // Stores a message as received from sender (text taken literally) and returns its index
+    // (0: handed over with +CMT, not stored), or -1. Options as the inject command takes them:
+    // "read", "at=yy/MM/dd,hh:mm:ss+zz", "mem=SM|ME", "ucs2".
     int inject(const QString& sender, const QString& text, const QStringList& options = {});
+    // Stores an outgoing message (options "sent", "unsent", "mem=SM|ME") and returns its index,
+    // or -1.
+    int storeOutgoing(const QString& number, const QString& text, const QStringList& options = {});
     bool ring(int count = 1, int intervalMs = 3000);
     bool setLatency(int commandMs, int sendMs);
-    // "silence N", "no-prompt N", "send-error N [CODE]" or "clear".
+    // "silence N", "no-prompt N", "send-error N [CODE]", "drop-announce N",
+    // "ignore COMMAND N" or "clear".
     bool fault(const QString& description);
+    // "standard", "no-alpha", "spaced" or "blank-time".
+    bool setForm(const QString& form);
+    bool setCoverage(bool on);
+    bool setSignal(int rssi);
+    // A SIM swap or modem reset: the modem's settings go back to their start values.
+    bool resetSettings();
+    // The status command's answer; empty when none came.
+    QJsonObject status();
+    // The store command's answer: every stored message; empty when none came.
+    QJsonArray stored();
     bool unplug(int reopenAfterMs = -1);
     bool plug();
 
@@ -72,8 +144,16 @@ public:
     // A text as one quoted control word, taken literally (line breaks and quotes escaped).
     static QString quote(const QString& text);
 
+    // Steps on the port, then control commands, then more steps: what differed first, or
+    // nothing.
+    QString play(ModemPort& port, const PortSteps& before, const QStringList& controls,
+                 const PortSteps& after, int quietMs = 250);
+
 private:
     bool fail(const QString& why);
+    // "inject" or "store-outgoing": the place it took, or -1.
+    int storeMessage(const QString& verb, const QString& number, const QString& text,
+                     const QStringList& options);
     bool connectControl();
     void disconnectControl();
 

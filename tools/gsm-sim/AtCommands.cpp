@@ -1,8 +1,10 @@
 #include "AtCommands.h"
 
 #include "AtHelpers.h"
+#include "TextCoding.h"
 #include "modem/GsmAlphabet.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -15,7 +17,18 @@ const QByteArray Model = "GSM-SIM";
 const QByteArray Revision = QByteArray("gsm-sim ") + TELVORA_VERSION;
 const QByteArray Imei = "490154203237518";
 const QByteArray Imsi = "429011234567890";
-const QByteArray OperatorCode = "42901";
+
+// The texts of AT+CMEE=2.
+const QHash<int, QByteArray> CmeReasons = {
+    {CmeCode::OperationNotAllowed, "operation not allowed"},
+    {CmeCode::SimNotInserted, "SIM not inserted"},
+    {CmeCode::SimPinRequired, "SIM PIN required"},
+    {CmeCode::SimPukRequired, "SIM PUK required"},
+    {CmeCode::IncorrectPassword, "incorrect password"},
+};
+
+// Commands that read or write the SIM card: they fail while it is missing or locked.
+const QSet<QByteArray> NeedSim = {"+CIMI", "+CSCA", "+CPMS", "+CMGS", "+CMGR", "+CMGL", "+CMGD"};
 
 bool IsSRegister(const QByteArray& name) {
     return name.size() > 1 && name.at(0) == 'S' &&
@@ -29,8 +42,14 @@ Reply Identification(const AtCommand& c, const QByteArray& text) {
 
 } // namespace
 
-AtCommands::AtCommands(MessageStore& store, Faults& faults, Hooks hooks)
-    : store_(store), faults_(faults), hooks_(std::move(hooks)) {}
+AtCommands::AtCommands(World world, ModemSettings startSettings, Hooks hooks)
+    : world_(world), start_(std::move(startSettings)), hooks_(std::move(hooks)), settings_(start_) {
+}
+
+void AtCommands::reset() {
+    settings_ = start_;
+    buffered_.clear();
+}
 
 const QHash<QByteArray, AtCommands::Handler>& AtCommands::Handlers() {
     static const QHash<QByteArray, Handler> handlers = {
@@ -80,6 +99,11 @@ const QHash<QByteArray, AtCommands::Handler>& AtCommands::Handlers() {
 Reply AtCommands::execute(const AtCommand& command) {
     const auto& handlers = Handlers();
     if (const auto it = handlers.constFind(command.name); it != handlers.cend()) {
+        if (command.form != Form::Test && NeedSim.contains(command.name)) {
+            if (auto refusal = simUnavailable()) {
+                return *refusal;
+            }
+        }
         return (this->*it.value())(command);
     }
     if (IsSRegister(command.name)) {
@@ -88,9 +112,39 @@ Reply AtCommands::execute(const AtCommand& command) {
     return Reply::error();
 }
 
+Reply AtCommands::meError(int code) const {
+    switch (settings_.errorReports) {
+    case 0:
+        return Reply::error();
+    case 2:
+        return Reply::cme(code, CmeReasons.value(code));
+    default:
+        return Reply::cme(code);
+    }
+}
+
+std::optional<Reply> AtCommands::simUnavailable() const {
+    switch (world_.radio.sim) {
+    case Radio::Sim::Ready:
+        return std::nullopt;
+    case Radio::Sim::PinLocked:
+        return meError(CmeCode::SimPinRequired);
+    case Radio::Sim::PukLocked:
+        return meError(CmeCode::SimPukRequired);
+    case Radio::Sim::Absent:
+        return meError(CmeCode::SimNotInserted);
+    }
+    return std::nullopt;
+}
+
 QByteArray AtCommands::encode(const QString& text) const {
-    if (settings_.charset == Charset::Gsm) {
+    switch (settings_.charset) {
+    case Charset::Gsm:
         return ToGsm(text);
+    case Charset::Ucs2:
+        return ToUcs2Hex(text);
+    case Charset::Ira:
+        break;
     }
     QByteArray out;
     for (const QChar c : text) {
@@ -100,8 +154,13 @@ QByteArray AtCommands::encode(const QString& text) const {
 }
 
 QString AtCommands::decode(const QByteArray& bytes) const {
-    if (settings_.charset == Charset::Gsm) {
+    switch (settings_.charset) {
+    case Charset::Gsm:
         return FromGsm(bytes);
+    case Charset::Ucs2:
+        return FromUcs2Hex(bytes).value_or(QString());
+    case Charset::Ira:
+        break;
     }
     QString out;
     for (const char b : bytes) {
@@ -159,35 +218,6 @@ Reply AtCommands::subscriber(const AtCommand& c) {
     return Identification(c, Imsi);
 }
 
-Reply AtCommands::pin(const AtCommand& c) {
-    return c.form == Form::Read ? Reply::ok({"+CPIN: READY"}) : Reply::ok();
-}
-
-Reply AtCommands::signalQuality(const AtCommand& c) {
-    if (c.form == Form::Test) {
-        return Reply::ok({"+CSQ: (0-31,99),(0-7,99)"});
-    }
-    return c.form == Form::Action ? Reply::ok({"+CSQ: 20,99"}) : Reply::error();
-}
-
-Reply AtCommands::registration(const AtCommand& c) {
-    if (c.form == Form::Read) {
-        return Reply::ok({"+CREG: " + Number(settings_.registrationReports) + ",1"});
-    }
-    return NumericSetting(c, "+CREG", settings_.registrationReports, 0, 2);
-}
-
-Reply AtCommands::operatorSelection(const AtCommand& c) {
-    if (c.form == Form::Read) {
-        return Reply::ok({"+COPS: 0,2," + Quoted(OperatorCode)});
-    }
-    if (c.form == Form::Test) {
-        return Reply::ok(
-            {"+COPS: (2,\"NP SIM\",\"NPSIM\"," + Quoted(OperatorCode) + "),,(0-4),(0-2)"});
-    }
-    return Reply::ok();
-}
-
 Reply AtCommands::errorReports(const AtCommand& c) {
     return NumericSetting(c, "+CMEE", settings_.errorReports, 0, 2);
 }
@@ -200,10 +230,10 @@ Reply AtCommands::functionality(const AtCommand& c) {
 }
 
 Reply AtCommands::characterSet(const AtCommand& c) {
-    static const QList<QPair<QByteArray, Charset>> names = {{"GSM", Charset::Gsm},
-                                                            {"IRA", Charset::Ira}};
+    static const QList<QPair<QByteArray, Charset>> names = {
+        {"GSM", Charset::Gsm}, {"IRA", Charset::Ira}, {"UCS2", Charset::Ucs2}};
     if (c.form == Form::Test) {
-        return Reply::ok({R"(+CSCS: ("GSM","IRA"))"});
+        return Reply::ok({R"(+CSCS: ("GSM","IRA","UCS2"))"});
     }
     for (const auto& [name, charset] : names) {
         if (c.form == Form::Read && settings_.charset == charset) {

@@ -1,5 +1,6 @@
 #include "ControlCommands.h"
 
+#include "ControlVerbs.h"
 #include "Escapes.h"
 #include "Simulator.h"
 
@@ -8,29 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 
-namespace {
-
-using Args = QStringList;
-using Run = ControlReply (*)(Simulator&, const Args&);
-
-constexpr int DefaultRingIntervalMs = 3000;
-const QByteArray DefaultGarbage("\xFF\x00~\x13#\x80\r\xFEq", 9);
-
-struct Verb {
-    const char* name;
-    const char* arguments;
-    const char* purpose;
-    int minArgs;
-    int maxArgs;
-    Run run;
-};
-
-ControlReply Ok(const QString& text = {}) {
-    return {true, text, false};
-}
-ControlReply Err(const QString& text) {
-    return {false, text, false};
-}
+namespace control {
 
 QString Json(const QJsonValue& value) {
     const QJsonDocument document =
@@ -38,7 +17,6 @@ QString Json(const QJsonValue& value) {
     return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
 }
 
-// A count or a time in milliseconds: a whole number from 0.
 std::optional<int> Amount(const QString& word) {
     bool ok = false;
     const int value = word.toInt(&ok);
@@ -49,24 +27,33 @@ ControlReply NotAmount(const QString& word) {
     return Err(QStringLiteral("not a whole number from 0: ") + word);
 }
 
-ControlReply Inject(Simulator& sim, const Args& a) {
-    StoredMessage message{a.at(0), a.at(1), ServiceCentreTime(QDateTime::currentDateTimeUtc()),
-                          false};
-    if (message.sender.isEmpty() || message.sender.contains(QLatin1Char('"'))) {
-        return Err(QStringLiteral("a sender is a number or name without quotes"));
+std::optional<bool> Switch(const QString& word) {
+    if (word == QLatin1String("on") || word == QLatin1String("off")) {
+        return word == QLatin1String("on");
     }
-    for (const QString& option : a.mid(2)) {
-        if (option == QLatin1String("read")) {
-            message.read = true;
-        } else if (option.startsWith(QLatin1String("at=")) && IsServiceCentreTime(option.mid(3))) {
-            message.timestamp = option.mid(3);
-        } else {
-            return Err(QStringLiteral("unknown option (read, at=yy/MM/dd,hh:mm:ss+zz): ") + option);
-        }
-    }
-    const auto index = sim.inject(message);
-    return index ? Ok(QString::number(*index)) : Err(QStringLiteral("storage full"));
+    return std::nullopt;
 }
+
+} // namespace control
+
+namespace {
+
+using namespace control;
+using Run = ControlReply (*)(Simulator&, const Args&);
+
+constexpr int DefaultRingIntervalMs = 3000;
+const QByteArray DefaultGarbage("\xFF\x00~\x13#\x80\r\xFEq", 9);
+const char* const FaultUsage = "fault silence N | no-prompt N | send-error N [CODE] | "
+                               "drop-announce N | ignore COMMAND N | clear";
+
+struct Verb {
+    const char* name;
+    const char* arguments;
+    const char* purpose;
+    int minArgs;
+    int maxArgs;
+    Run run;
+};
 
 ControlReply Ring(Simulator& sim, const Args& a) {
     const auto count = Amount(a.value(0, QStringLiteral("1")));
@@ -93,32 +80,51 @@ ControlReply SetLatency(Simulator& sim, const Args& a) {
     return Ok();
 }
 
+// The faults that take a count alone, and what each counts.
+const QList<QPair<QString, int Faults::*>>& CountedFaults() {
+    static const QList<QPair<QString, int Faults::*>> faults = {
+        {QStringLiteral("silence"), &Faults::silentCommands},
+        {QStringLiteral("no-prompt"), &Faults::promptless},
+        {QStringLiteral("drop-announce"), &Faults::droppedAnnouncements},
+    };
+    return faults;
+}
+
 ControlReply Fault(Simulator& sim, const Args& a) {
     Faults& faults = sim.faults();
     const QString& kind = a.at(0);
-    if (kind == QLatin1String("clear")) {
+    if (kind == QLatin1String("clear") && a.size() == 1) {
         faults = Faults{};
+        return Ok();
+    }
+    if (kind == QLatin1String("ignore") && a.size() == 3) {
+        const auto count = Amount(a.at(2));
+        if (!count || a.at(1).isEmpty()) {
+            return NotAmount(a.at(2));
+        }
+        faults.ignored.insert(a.at(1).toLatin1().toUpper(), *count);
         return Ok();
     }
     const auto count = Amount(a.value(1));
     if (!count) {
         return NotAmount(a.value(1));
     }
-    if (kind == QLatin1String("silence") && a.size() == 2) {
-        faults.silentCommands = *count;
-    } else if (kind == QLatin1String("no-prompt") && a.size() == 2) {
-        faults.promptless = *count;
-    } else if (kind == QLatin1String("send-error")) {
+    for (const auto& [name, field] : CountedFaults()) {
+        if (kind == name && a.size() == 2) {
+            faults.*field = *count;
+            return Ok();
+        }
+    }
+    if (kind == QLatin1String("send-error")) {
         const auto code = a.size() > 2 ? Amount(a.at(2)) : std::nullopt;
         if (a.size() > 2 && !code) {
             return NotAmount(a.at(2));
         }
         faults.failingSends = *count;
         faults.failureCode = code;
-    } else {
-        return Err(QStringLiteral("fault silence N | no-prompt N | send-error N [CODE] | clear"));
+        return Ok();
     }
-    return Ok();
+    return Err(QString::fromLatin1(FaultUsage));
 }
 
 ControlReply Garbage(Simulator& sim, const Args& a) {
@@ -140,65 +146,6 @@ ControlReply Plug(Simulator& sim, const Args&) {
     return sim.plug(&error) ? Ok() : Err(error);
 }
 
-ControlReply Sent(Simulator& sim, const Args&) {
-    QJsonArray list;
-    for (const SentMessage& m : sim.sent()) {
-        list.append(QJsonObject{{QStringLiteral("reference"), m.reference},
-                                {QStringLiteral("number"), m.number},
-                                {QStringLiteral("text"), m.text},
-                                {QStringLiteral("time"), IsoTime(m.time)}});
-    }
-    return Ok(Json(list));
-}
-
-ControlReply Store(Simulator& sim, const Args&) {
-    QJsonArray list;
-    for (const int index : sim.store().indices()) {
-        const StoredMessage& m = *sim.store().find(index);
-        list.append(QJsonObject{{QStringLiteral("index"), index},
-                                {QStringLiteral("status"), m.read ? QStringLiteral("REC READ")
-                                                                  : QStringLiteral("REC UNREAD")},
-                                {QStringLiteral("sender"), m.sender},
-                                {QStringLiteral("text"), m.text},
-                                {QStringLiteral("timestamp"), m.timestamp}});
-    }
-    return Ok(Json(list));
-}
-
-ControlReply Echo(Simulator& sim, const Args& a) {
-    if (!a.isEmpty()) {
-        if (a.at(0) != QLatin1String("on") && a.at(0) != QLatin1String("off")) {
-            return Err(QStringLiteral("echo [on|off]"));
-        }
-        sim.settings().echo = a.at(0) == QLatin1String("on");
-    }
-    return Ok(sim.settings().echo ? QStringLiteral("on") : QStringLiteral("off"));
-}
-
-ControlReply Status(Simulator& sim, const Args&) {
-    const Faults& f = sim.faults();
-    const QJsonValue code = f.failureCode ? QJsonValue(*f.failureCode) : QJsonValue();
-    return Ok(Json(QJsonObject{
-        {QStringLiteral("online"), sim.isOnline()},
-        {QStringLiteral("link"), sim.linkPath()},
-        {QStringLiteral("device"), sim.devicePath()},
-        {QStringLiteral("echo"), sim.settings().echo},
-        {QStringLiteral("textMode"), sim.settings().textMode},
-        {QStringLiteral("charset"),
-         sim.settings().charset == Charset::Gsm ? QStringLiteral("GSM") : QStringLiteral("IRA")},
-        {QStringLiteral("ringsLeft"), sim.ringsLeft()},
-        {QStringLiteral("stored"), sim.store().used()},
-        {QStringLiteral("sent"), static_cast<int>(sim.sent().size())},
-        {QStringLiteral("latency"),
-         QJsonObject{{QStringLiteral("command"), sim.latency().commandMs},
-                     {QStringLiteral("send"), sim.latency().sendMs}}},
-        {QStringLiteral("faults"), QJsonObject{{QStringLiteral("silence"), f.silentCommands},
-                                               {QStringLiteral("noPrompt"), f.promptless},
-                                               {QStringLiteral("sendErrors"), f.failingSends},
-                                               {QStringLiteral("sendErrorCode"), code}}},
-    }));
-}
-
 ControlReply Ping(Simulator&, const Args&) {
     return Ok(QStringLiteral("pong"));
 }
@@ -211,21 +158,36 @@ ControlReply Help(Simulator&, const Args&);
 
 const QList<Verb>& Verbs() {
     static const QList<Verb> verbs = {
-        {"inject", "SENDER TEXT [at=yy/MM/dd,hh:mm:ss+zz] [read]",
-         "store a received message and announce it with +CMTI; replies its index", 2, 4, Inject},
+        {"inject", "SENDER TEXT [at=yy/MM/dd,hh:mm:ss+zz] [read] [mem=SM|ME] [ucs2]",
+         "a message arrives: stored and announced as AT+CPMS and AT+CNMI say;\n"
+         "      replies its index (0: handed over with +CMT, not stored)",
+         2, 6, Inject},
+        {"store-outgoing", "NUMBER TEXT [sent|unsent] [mem=SM|ME]",
+         "a stored outgoing message (STO SENT, or STO UNSENT) in SM or ME; replies its index", 2, 4,
+         StoreOutgoing},
         {"ring", "[COUNT [INTERVAL_MS]]", "an incoming call: RING COUNT times (1) until ATH", 0, 2,
          Ring},
         {"latency", "command|send MS", "delay before every command's answer / a message's result",
          2, 2, SetLatency},
-        {"fault", "silence N | no-prompt N | send-error N [CODE] | clear",
+        {"fault", FaultUsage,
          "the next N command lines get no echo and no answer;\n"
          "      the next N AT+CMGS get no prompt (ESC cancels);\n"
-         "      the next N messages get ERROR (or +CMS ERROR: CODE) after their text",
+         "      the next N messages get ERROR (or +CMS ERROR: CODE) after their text;\n"
+         "      the next N arrivals are stored but not announced;\n"
+         "      the next N command lines beginning with COMMAND are echoed, never answered",
          1, 3, Fault},
+        {"form", "[standard|no-alpha|spaced|blank-time]",
+         "how message headers are written: set it, or show it", 0, 1, Form},
+        {"coverage", "[on|off]", "the network: registered, or searching (sends fail: 331)", 0, 1,
+         Coverage},
+        {"signal", "[N]", "the signal AT+CSQ reports: 0..31, 99 unknown", 0, 1, Signal},
+        {"reset-settings", "",
+         "a SIM swap or modem reset: CNMI, CSDH, CMGF, CSCS, CPMS... back to their start values", 0,
+         0, ResetSettings},
         {"garbage", "[BYTES]", "write bytes to the line now (default: a few noisy bytes)", 0, 1,
          Garbage},
-        {"unplug", "[REOPEN_MS]", "the line goes away (link removed); back after REOPEN_MS", 0, 1,
-         Unplug},
+        {"unplug", "[REOPEN_MS]",
+         "the line goes away (link removed); back after REOPEN_MS on a new device", 0, 1, Unplug},
         {"plug", "", "bring the line back now", 0, 0, Plug},
         {"sent", "", "the messages sent, as JSON", 0, 0, Sent},
         {"store", "", "the messages stored, as JSON", 0, 0, Store},
@@ -238,11 +200,14 @@ const QList<Verb>& Verbs() {
     return verbs;
 }
 
+QString Command(const Verb& verb) {
+    return (QLatin1String(verb.name) + QLatin1Char(' ') + QLatin1String(verb.arguments)).trimmed();
+}
+
 ControlReply Help(Simulator&, const Args&) {
     QStringList names;
     for (const Verb& verb : Verbs()) {
-        names << (QString::fromLatin1(verb.name) + QLatin1Char(' ') + QLatin1String(verb.arguments))
-                     .trimmed();
+        names << Command(verb);
     }
     return Ok(names.join(QStringLiteral("; ")));
 }
@@ -268,8 +233,7 @@ ControlReply RunControl(Simulator& simulator, const QString& line) {
         }
         const Args args = words->mid(1);
         if (args.size() < verb.minArgs || args.size() > verb.maxArgs) {
-            return Err(QStringLiteral("usage: %1 %2")
-                           .arg(QLatin1String(verb.name), QLatin1String(verb.arguments)));
+            return Err(QStringLiteral("usage: %1").arg(Command(verb)));
         }
         return verb.run(simulator, args);
     }
@@ -279,9 +243,7 @@ ControlReply RunControl(Simulator& simulator, const QString& line) {
 QString ControlUsage() {
     QString out;
     for (const Verb& verb : Verbs()) {
-        const QString command =
-            (QLatin1String(verb.name) + QLatin1Char(' ') + QLatin1String(verb.arguments)).trimmed();
-        out += QStringLiteral("  %1\n      %2\n").arg(command, QLatin1String(verb.purpose));
+        out += QStringLiteral("  %1\n      %2\n").arg(Command(verb), QLatin1String(verb.purpose));
     }
     return out;
 }

@@ -17,11 +17,24 @@ const StoredMessage* MessageStore::find(int index) const {
 
 void MessageStore::markRead(int index) {
     const auto it = messages_.find(index);
-    if (it != messages_.end()) {
-        it->read = true;
+    if (it != messages_.end() && it->status == MessageStatus::ReceivedUnread) {
+        it->status = MessageStatus::ReceivedRead;
     }
 }
 
 void MessageStore::remove(int index) {
     messages_.remove(index);
+}
+
+QByteArray MemoryName(Memory memory) {
+    return memory == Memory::Sm ? "SM" : "ME";
+}
+
+std::optional<Memory> MemoryNamed(const QByteArray& name) {
+    for (const Memory memory : {Memory::Sm, Memory::Me}) {
+        if (name.toUpper() == MemoryName(memory)) {
+            return memory;
+        }
+    }
+    return std::nullopt;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Messages.h"
+#include "ModemState.h"
 
 #include <QList>
 #include <QMap>
 #include <optional>
 
-// The SIM card's message storage ("SM"): numbered places from 1 up to the capacity.
+// One message storage ("SM" or "ME"): numbered places from 1 up to the capacity.
 class MessageStore {
 public:
     explicit MessageStore(int capacity) : capacity_(capacity) {}
@@ -18,6 +19,7 @@ public:
     // Stores the message at the lowest free place; nothing when the storage is full.
     std::optional<int> add(const StoredMessage& message);
     const StoredMessage* find(int index) const;
+    // A received message that was unread becomes read; others keep their status.
     void markRead(int index);
     void remove(int index);
     // The occupied places in ascending order.
@@ -27,3 +29,23 @@ private:
     int capacity_;
     QMap<int, StoredMessage> messages_;
 };
+
+// Both storages of the modem.
+class Storages {
+public:
+    Storages(int simCapacity, int phoneCapacity) : sim_(simCapacity), phone_(phoneCapacity) {}
+
+    MessageStore& operator[](Memory memory) { return memory == Memory::Sm ? sim_ : phone_; }
+    const MessageStore& operator[](Memory memory) const {
+        return memory == Memory::Sm ? sim_ : phone_;
+    }
+
+private:
+    MessageStore sim_;
+    MessageStore phone_;
+};
+
+// "SM" or "ME".
+QByteArray MemoryName(Memory memory);
+// The memory of a name, in any letter case; nothing for another name.
+std::optional<Memory> MemoryNamed(const QByteArray& name);

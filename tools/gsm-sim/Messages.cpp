@@ -1,7 +1,28 @@
 #include "Messages.h"
 
+#include "TextCoding.h"
+
 #include <QRegularExpression>
+#include <array>
 #include <cstdlib>
+
+QByteArray StatusName(MessageStatus status) {
+    static const std::array<QByteArray, 4> names = {"REC UNREAD", "REC READ", "STO UNSENT",
+                                                    "STO SENT"};
+    return names.at(static_cast<std::size_t>(status));
+}
+
+StoredMessage ReceivedMessage(const QString& sender, const QString& text,
+                              const QString& timestamp) {
+    const int coding = FitsGsmAlphabet(text) ? GsmCoding : Ucs2Coding;
+    return StoredMessage{sender, text, timestamp, MessageStatus::ReceivedUnread, coding};
+}
+
+StoredMessage OutgoingMessage(const QString& recipient, const QString& text, bool sent) {
+    StoredMessage message = ReceivedMessage(recipient, text, QString());
+    message.status = sent ? MessageStatus::StoredSent : MessageStatus::StoredUnsent;
+    return message;
+}
 
 QString ServiceCentreTime(const QDateTime& instant) {
     const int offsetSeconds = TimestampZoneQuarters * 15 * 60;

@@ -1,7 +1,9 @@
 #include "Modem.h"
 
+#include "AtParser.h"
 #include "modem/GsmAlphabet.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -120,7 +122,7 @@ bool Modem::takeTextByte() {
     }
     if (c == Escape) {
         // In the GSM alphabet an escape may begin an extension character; alone it cancels.
-        if (commands_.settings().charset == Charset::Gsm) {
+        if (commands_.settings().charset == Charset::Gsm && !commands_.textIsHex()) {
             if (input_.size() < 2 && !escapeExpired_) {
                 if (!escapeTimer_.isActive()) {
                     escapeTimer_.start();
@@ -149,13 +151,30 @@ bool Modem::takeTextByte() {
     return true;
 }
 
+bool Modem::ignored(const QByteArray& line) {
+    const QByteArray typed = line.trimmed().toUpper();
+    for (auto it = faults_.ignored.begin(); it != faults_.ignored.end(); ++it) {
+        if (typed.startsWith(it.key())) {
+            if (--it.value() <= 0) {
+                faults_.ignored.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 void Modem::runLine(const QByteArray& line) {
     const auto body = CommandLineBody(line);
-    if (!body) {
-        return; // a modem ignores what does not begin with AT
+    if (!body || ignored(line)) {
+        return; // not a command (a modem ignores it), or a fault that swallows it
     }
     const auto commands = ParseCommandLine(*body);
-    const Reply reply = commands ? runCommands(*commands) : Reply::error();
+    Reply reply = Reply::error();
+    if (commands) {
+        const QScopedValueRollback running(running_, true);
+        reply = runCommands(*commands);
+    }
     if (reply.isPrompt()) {
         mode_ = Mode::Text;
         destination_ = reply.destination;

@@ -21,6 +21,11 @@ public:
     // As after power on: default settings, nothing typed, nothing pending.
     void switchOn();
 
+    // Whether a message's text is being typed (after the prompt), for whom, and how much of it.
+    bool takesText() const { return mode_ == Mode::Text; }
+    QString destination() const { return destination_; }
+    qsizetype typedSize() const { return text_.size(); }
+
 signals:
     void output(const QByteArray& bytes);
 
@@ -40,7 +45,11 @@ private:
     // sends what it has.
     void say(const QByteArray& bytes) { said_ += bytes; }
     void flushOutput();
-    bool busy() const { return resultTimer_.isActive(); }
+    // Unsolicited codes wait while a command runs, while its answer is delayed and while a text
+    // is typed.
+    bool busy() const { return running_ || resultTimer_.isActive(); }
+    // An injected fault: the line is taken (and was echoed) but never run nor answered.
+    bool ignored(const QByteArray& line);
 
     AtCommands& commands_;
     const Latency& latency_;
@@ -54,6 +63,7 @@ private:
     QTimer resultTimer_;
     QTimer escapeTimer_; // an escape with nothing after it yet: cancel or extension character?
     bool escapeExpired_ = false;
+    bool running_ = false;   // a command line is being run
     QList<QByteArray> held_; // unsolicited codes waiting for the line to be free
     QByteArray said_;        // output not yet handed on
 };

@@ -9,11 +9,19 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 // Bytes a line keeps for a reader that does not read; beyond that they are lost, as on a wire.
 constexpr qsizetype MaxOutgoing = 64 * 1024;
+
+void CloseDescriptor(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    fd = -1;
+}
 
 QString SystemError(const char* what) {
     return QString::fromLatin1(what) + QStringLiteral(": ") +
@@ -55,6 +63,7 @@ PtyLink::PtyLink(QObject* parent) : QObject(parent) {}
 
 PtyLink::~PtyLink() {
     close();
+    CloseDescriptor(retired_);
 }
 
 bool PtyLink::open(const QString& linkPath, QString* error) {
@@ -65,6 +74,9 @@ bool PtyLink::open(const QString& linkPath, QString* error) {
         master_ = slave_ = -1;
         return false;
     }
+    // The old device is free to be reused from now on, not before: a program that still knew
+    // its name must not find the new line there.
+    CloseDescriptor(retired_);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -92,10 +104,12 @@ void PtyLink::close() {
     writeNotifier_.reset();
     outgoing_.clear();
     if (master_ >= 0) {
-        ::close(master_);
-        ::close(slave_);
+        // Closing the terminal's end hangs up every holder of the device's end, ours included;
+        // ours is kept a while only to keep the device's number taken.
+        CloseDescriptor(master_);
+        CloseDescriptor(retired_);
+        retired_ = std::exchange(slave_, -1);
     }
-    master_ = slave_ = -1;
     device_.clear();
     if (!linkPath_.isEmpty()) {
         QFile::remove(linkPath_);

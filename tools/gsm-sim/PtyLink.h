@@ -18,7 +18,8 @@ public:
 
     // Creates a new pseudo-terminal and points the link at it (replacing an older link).
     bool open(const QString& linkPath, QString* error);
-    // Closes the line (a program holding the port sees it hang up) and removes the link.
+    // Closes the line (a program holding the port sees it hang up at once) and removes the link.
+    // The device stays taken until the next open, so the line comes back on another one.
     void close();
     bool isOpen() const { return master_ >= 0; }
     QString devicePath() const { return device_; }
@@ -33,6 +34,7 @@ private:
 
     int master_ = -1;
     int slave_ = -1;
+    int retired_ = -1; // the device end of the line closed last
     QString device_;
     QString linkPath_;
     std::unique_ptr<QSocketNotifier> readNotifier_;

@@ -12,6 +12,9 @@ QByteArray Reply::toBytes() const {
         return out + "\r\nERROR\r\n";
     case Final::CmsError:
         return out + "\r\n+CMS ERROR: " + QByteArray::number(code) + "\r\n";
+    case Final::CmeError:
+        return out + "\r\n+CME ERROR: " + (reason.isEmpty() ? QByteArray::number(code) : reason) +
+               "\r\n";
     case Final::Prompt:
         return out + "\r\n> ";
     case Final::SilentPrompt:

@@ -1,11 +1,16 @@
 #include "Simulator.h"
 
+#include "AtHelpers.h"
+
 #include <QTextStream>
 
 Simulator::Simulator(SimulatorOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), store_(options_.capacity),
-      commands_(store_, faults_,
-                {[this](const SentMessage& m) { recordSent(m); }, [this] { ringer_.stop(); }}),
+    : QObject(parent), options_(std::move(options)),
+      storages_(options_.capacity, options_.phoneCapacity), radio_(options_.radio),
+      device_(options_.device),
+      commands_({storages_, radio_, faults_, device_}, options_.settings,
+                {[this](const SentMessage& m) { recordSent(m); }, [this] { ringer_.stop(); },
+                 [this](const QByteArray& code) { modem_.unsolicited(code); }}),
       modem_(commands_, latency_, faults_), link_(), ringer_([this] {
           if (link_.isOpen()) {
               modem_.unsolicited("RING");
@@ -27,8 +32,8 @@ bool Simulator::start(QString* error) {
         !transcript_.open(options_.transcriptPath, error)) {
         return false;
     }
-    for (const StoredMessage& message : options_.preload) {
-        if (!store_.add(message)) {
+    for (const Preloaded& preloaded : options_.preload) {
+        if (!storages_[preloaded.memory].add(preloaded.message)) {
             *error = QStringLiteral("more preloaded messages than the storage holds");
             return false;
         }
@@ -36,16 +41,41 @@ bool Simulator::start(QString* error) {
     return plug(error);
 }
 
-std::optional<int> Simulator::inject(const StoredMessage& message) {
-    const auto index = store_.add(message);
-    if (index) {
-        transcript_.note(
-            QStringLiteral("message %1 arrives from %2").arg(*index).arg(message.sender));
-        if (link_.isOpen()) {
-            modem_.unsolicited("+CMTI: \"SM\"," + QByteArray::number(*index));
-        }
+bool Simulator::dropsAnnouncement() {
+    if (faults_.droppedAnnouncements <= 0) {
+        return false;
+    }
+    --faults_.droppedAnnouncements;
+    return true;
+}
+
+std::optional<int> Simulator::inject(const StoredMessage& message, std::optional<Memory> memory) {
+    const Indications& indications = settings().indications;
+    const bool dropped = dropsAnnouncement();
+    const bool online = link_.isOpen();
+    if (!dropped && !memory && online && indications.mt == 2) {
+        transcript_.note(QStringLiteral("message from %1 handed over").arg(message.number));
+        commands_.indicate(commands_.directDelivery(message));
+        return 0;
+    }
+    const Memory where = memory.value_or(settings().receiveMemory);
+    const auto index = storages_[where].add(message);
+    if (!index) {
+        return std::nullopt;
+    }
+    transcript_.note(QStringLiteral("message %1 in %2 arrives from %3")
+                         .arg(*index)
+                         .arg(QString::fromLatin1(MemoryName(where)), message.number));
+    if (dropped) {
+        transcript_.note(QStringLiteral("its announcement is dropped"));
+    } else if (online && (indications.mt == 1 || indications.mt == 3)) {
+        commands_.indicate("+CMTI: " + Quoted(MemoryName(where)) + "," + Number(*index));
     }
     return index;
+}
+
+std::optional<int> Simulator::storeOutgoing(const StoredMessage& message, Memory memory) {
+    return storages_[memory].add(message);
 }
 
 void Simulator::ring(int count, int intervalMs) {
@@ -75,8 +105,29 @@ bool Simulator::plug(QString* error) {
         return false;
     }
     modem_.switchOn();
+    // Switched on again, a SIM with a PIN asks for it again.
+    if (!radio_.pin.isEmpty() && radio_.sim == Radio::Sim::Ready) {
+        radio_.sim = Radio::Sim::PinLocked;
+    }
     transcript_.note(QStringLiteral("line up on ") + link_.devicePath());
     return true;
+}
+
+void Simulator::resetSettings() {
+    commands_.reset();
+    transcript_.note(QStringLiteral("settings back to their start values"));
+}
+
+void Simulator::setCoverage(bool coverage) {
+    if (radio_.coverage == coverage) {
+        return;
+    }
+    radio_.coverage = coverage;
+    transcript_.note(coverage ? QStringLiteral("network back") : QStringLiteral("network lost"));
+    const QByteArray code = commands_.registrationChange();
+    if (!code.isEmpty() && link_.isOpen()) {
+        modem_.unsolicited(code);
+    }
 }
 
 void Simulator::fromLine(const QByteArray& bytes) {

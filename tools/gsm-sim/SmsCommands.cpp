@@ -1,62 +1,106 @@
-// The commands of the short message service (3GPP TS 27.005, text mode) and the text typed
-// after the prompt.
+// The commands of the short message service (3GPP TS 27.005, text mode): settings, sending and
+// the text typed after the prompt, and the routing of new-message indications.
 
 #include "AtCommands.h"
 #include "AtHelpers.h"
+#include "TextCoding.h"
 #include "modem/GsmAlphabet.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 using Form = AtCommand::Form;
 
 constexpr int MaxSeptets = 160;
+constexpr int MaxUcs2Units = 70;
 constexpr int MaxReference = 255;
+// Indications a modem keeps for a program that does not take them; older ones are lost.
+constexpr qsizetype MaxBuffered = 64;
 
-struct Selection {
-    bool unread = false;
-    bool read = false;
-};
+// The parameters of AT+CNMI in order, each with its highest value.
+constexpr std::array<int Indications::*, 5> IndicationFields = {
+    &Indications::mode, &Indications::mt, &Indications::bm, &Indications::ds, &Indications::bfr};
+constexpr std::array<int, 5> IndicationHighest = {3, 3, 3, 2, 1};
 
-// The stat of AT+CMGL, as text or as its number.
-std::optional<Selection> ParseSelection(const QByteArray& argument) {
-    static const QList<QPair<QByteArray, Selection>> stats = {
-        {"REC UNREAD", {true, false}},
-        {"REC READ", {false, true}},
-        {"STO UNSENT", {}},
-        {"STO SENT", {}},
-        {"ALL", {true, true}},
-    };
-    const auto text = Unquoted(argument);
-    const auto number = Integer(argument);
-    for (qsizetype i = 0; i < stats.size(); ++i) {
-        if ((text && text->toUpper() == stats[i].first) || (number && *number == i)) {
-            return stats[i].second;
-        }
+QByteArray IndicationValues(const Indications& indications) {
+    QByteArrayList values;
+    for (const auto field : IndicationFields) {
+        values << Number(indications.*field);
     }
-    return std::nullopt;
+    return values.join(',');
 }
 
-const QByteArray StatList = R"(("REC UNREAD","REC READ","STO UNSENT","STO SENT","ALL"))";
+// AT+CNMI's arguments over the present values; nothing when one is out of range.
+std::optional<Indications> ParseIndications(const QByteArray& arguments, Indications values) {
+    const auto words = SplitArguments(arguments);
+    if (words.size() > static_cast<qsizetype>(IndicationFields.size())) {
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words.at(i).isEmpty()) {
+            continue; // left as it is
+        }
+        const auto value = Integer(words.at(i));
+        const auto at = static_cast<std::size_t>(i);
+        if (!value || *value > IndicationHighest.at(at)) {
+            return std::nullopt;
+        }
+        values.*IndicationFields.at(at) = *value;
+    }
+    return values;
+}
 
 } // namespace
 
-Reply AtCommands::submit(const QByteArray& text, const QString& destination) {
-    const QString decoded = decode(text);
-    if (GsmSeptets(decoded) > MaxSeptets) {
+int AtCommands::sendingCoding() const {
+    return Integer(SplitArguments(settings_.textParameters).value(3)).value_or(GsmCoding);
+}
+
+bool AtCommands::textIsHex() const {
+    return settings_.charset == Charset::Ucs2 || IsUcs2Coding(sendingCoding());
+}
+
+Reply AtCommands::submit(const QByteArray& typed, const QString& destination) {
+    const bool ucs2 = IsUcs2Coding(sendingCoding());
+    auto text = textIsHex() ? FromUcs2Hex(typed) : std::optional<QString>(decode(typed));
+    if (!text) {
         return Reply::cms(CmsCode::InvalidTextParameter);
     }
-    if (faults_.failingSends > 0) {
-        --faults_.failingSends;
-        return faults_.failureCode ? Reply::cms(*faults_.failureCode) : Reply::error();
+    if (ucs2 ? text->size() > MaxUcs2Units : GsmSeptets(*text) > MaxSeptets) {
+        return Reply::cms(CmsCode::InvalidTextParameter);
+    }
+    if (!ucs2) {
+        *text = FromGsm(ToGsm(*text)); // what a message in the 7-bit alphabet carries
+    }
+    if (!world_.radio.coverage) {
+        return Reply::cms(CmsCode::NoNetworkService);
+    }
+    Faults& faults = world_.faults;
+    if (faults.failingSends > 0) {
+        --faults.failingSends;
+        return faults.failureCode ? Reply::cms(*faults.failureCode) : Reply::error();
     }
     const int reference = nextReference_;
     nextReference_ = nextReference_ % MaxReference + 1;
     if (hooks_.sent) {
-        hooks_.sent(SentMessage{reference, destination, decoded, QDateTime::currentDateTime()});
+        hooks_.sent(SentMessage{reference, destination, *text, QDateTime::currentDateTime()});
     }
     return Reply::ok({"+CMGS: " + Number(reference)});
+}
+
+void AtCommands::indicate(const QByteArray& code) {
+    if (settings_.indications.toProgram()) {
+        if (hooks_.unsolicited) {
+            hooks_.unsolicited(code);
+        }
+        return;
+    }
+    buffered_ << code;
+    if (buffered_.size() > MaxBuffered) {
+        buffered_.removeFirst();
+    }
 }
 
 Reply AtCommands::messageService(const AtCommand& c) {
@@ -95,53 +139,45 @@ Reply AtCommands::showTextParameters(const AtCommand& c) {
 }
 
 Reply AtCommands::indications(const AtCommand& c) {
-    if (c.form == Form::Test) {
-        return Reply::ok({"+CNMI: (0-2),(0-3),(0,2),(0-2),(0,1)"});
+    switch (c.form) {
+    case Form::Test:
+        return Reply::ok({"+CNMI: (0-3),(0-3),(0-3),(0-2),(0,1)"});
+    case Form::Read:
+        return Reply::ok({"+CNMI: " + IndicationValues(settings_.indications)});
+    case Form::Set:
+        break;
+    case Form::Action:
+        return Reply::error();
     }
-    return TextSetting(c, "+CNMI", settings_.newMessageIndications);
-}
-
-Reply AtCommands::serviceCentre(const AtCommand& c) {
-    if (c.form == Form::Read) {
-        const QString number = QString::fromLatin1(settings_.serviceCentre);
-        return Reply::ok({"+CSCA: " + Quoted(settings_.serviceCentre) + "," + AddressType(number)});
+    const auto values = ParseIndications(c.arguments, settings_.indications);
+    if (!values) {
+        return Reply::cms(CmsCode::OperationNotSupported);
     }
-    if (c.form == Form::Set) {
-        const auto number = Unquoted(SplitArguments(c.arguments).value(0));
-        if (!number || !IsValidNumber(QString::fromLatin1(*number))) {
-            return Reply::error();
+    settings_.indications = *values;
+    if (values->toProgram()) {
+        // What the modem kept goes out after this command's OK, or is dropped.
+        for (const QByteArray& code : std::exchange(buffered_, {})) {
+            if (values->bfr == 0 && hooks_.unsolicited) {
+                hooks_.unsolicited(code);
+            }
         }
-        settings_.serviceCentre = *number;
     }
     return Reply::ok();
 }
 
-QByteArray AtCommands::storageCounts() const {
-    const QByteArray one = Number(store_.used()) + "," + Number(store_.capacity());
-    return one + "," + one + "," + one;
-}
-
-Reply AtCommands::storage(const AtCommand& c) {
-    switch (c.form) {
-    case Form::Read: {
-        const QByteArray one = "\"SM\"," + Number(store_.used()) + "," + Number(store_.capacity());
-        return Reply::ok({"+CPMS: " + one + "," + one + "," + one});
+Reply AtCommands::serviceCentre(const AtCommand& c) {
+    const QString centre = QString::fromLatin1(settings_.serviceCentre);
+    if (c.form == Form::Read) {
+        return Reply::ok({"+CSCA: " + Quoted(addressOnLine(centre)) + "," + AddressType(centre)});
     }
-    case Form::Test:
-        return Reply::ok({R"(+CPMS: ("SM"),("SM"),("SM"))"});
-    case Form::Set: {
-        const auto memories = SplitArguments(c.arguments);
-        const bool valid = memories.size() <= 3 &&
-                           std::all_of(memories.begin(), memories.end(), [](const auto& m) {
-                               return Unquoted(m).value_or("").toUpper() == "SM";
-                           });
-        return valid ? Reply::ok({"+CPMS: " + storageCounts()})
-                     : Reply::cms(CmsCode::OperationNotAllowed);
+    if (c.form == Form::Set) {
+        const auto number = addressFromLine(SplitArguments(c.arguments).value(0));
+        if (!IsValidNumber(number)) {
+            return Reply::error();
+        }
+        settings_.serviceCentre = number.toLatin1();
     }
-    case Form::Action:
-        break;
-    }
-    return Reply::error();
+    return Reply::ok();
 }
 
 Reply AtCommands::send(const AtCommand& c) {
@@ -151,105 +187,14 @@ Reply AtCommands::send(const AtCommand& c) {
     if (!settings_.textMode) {
         return Reply::cms(CmsCode::OperationNotSupported);
     }
-    const auto arguments = SplitArguments(c.arguments);
-    const QString number = QString::fromLatin1(Unquoted(arguments.value(0)).value_or(""));
+    const QString number = addressFromLine(SplitArguments(c.arguments).value(0));
     if (c.form != Form::Set || !IsValidNumber(number)) {
         return Reply::cms(CmsCode::InvalidTextParameter);
     }
-    const bool silent = faults_.promptless > 0;
+    Faults& faults = world_.faults;
+    const bool silent = faults.promptless > 0;
     if (silent) {
-        --faults_.promptless;
+        --faults.promptless;
     }
     return Reply::prompt(number, silent);
-}
-
-QByteArray AtCommands::storedHeader(int index, const StoredMessage& m, bool forList) const {
-    const QByteArray stat = m.read ? "REC READ" : "REC UNREAD";
-    const QByteArray sender = m.sender.toLatin1();
-    const QByteArray fields =
-        Quoted(stat) + "," + Quoted(sender) + ",," + Quoted(m.timestamp.toLatin1());
-    const QByteArray length = Number(GsmSeptets(m.text));
-    if (forList) {
-        const QByteArray details = "," + AddressType(m.sender) + "," + length;
-        return "+CMGL: " + Number(index) + "," + fields +
-               (settings_.showTextParameters ? details : QByteArray());
-    }
-    const QByteArray centre = settings_.serviceCentre;
-    const QByteArray details = "," + AddressType(m.sender) + ",4,0,0," + Quoted(centre) + "," +
-                               AddressType(QString::fromLatin1(centre)) + "," + length;
-    return "+CMGR: " + fields + (settings_.showTextParameters ? details : QByteArray());
-}
-
-Reply AtCommands::read(const AtCommand& c) {
-    if (c.form == Form::Test) {
-        return Reply::ok();
-    }
-    if (!settings_.textMode) {
-        return Reply::cms(CmsCode::OperationNotSupported);
-    }
-    const auto index = Integer(c.arguments);
-    if (c.form != Form::Set || !index) {
-        return Reply::error();
-    }
-    const StoredMessage* message = store_.find(*index);
-    if (message == nullptr) {
-        return Reply::cms(CmsCode::InvalidMemoryIndex);
-    }
-    Reply reply = Reply::ok({storedHeader(*index, *message, false), encode(message->text)});
-    store_.markRead(*index);
-    return reply;
-}
-
-Reply AtCommands::list(const AtCommand& c) {
-    if (c.form == Form::Test) {
-        return Reply::ok({"+CMGL: " + StatList});
-    }
-    if (!settings_.textMode) {
-        return Reply::cms(CmsCode::OperationNotSupported);
-    }
-    const auto selection =
-        c.form == Form::Set ? ParseSelection(c.arguments) : Selection{true, false};
-    if (!selection || c.form == Form::Read) {
-        return Reply::error();
-    }
-    QList<QByteArray> lines;
-    for (const int index : store_.indices()) {
-        const StoredMessage& message = *store_.find(index);
-        if (message.read ? selection->read : selection->unread) {
-            lines << storedHeader(index, message, true) << encode(message.text);
-            store_.markRead(index);
-        }
-    }
-    return Reply::ok(lines);
-}
-
-Reply AtCommands::remove(const AtCommand& c) {
-    if (c.form == Form::Test) {
-        QByteArrayList used;
-        for (const int index : store_.indices()) {
-            used << Number(index);
-        }
-        return Reply::ok({"+CMGD: (" + used.join(',') + "),(0-4)"});
-    }
-    const auto arguments = SplitArguments(c.arguments);
-    const auto index = Integer(arguments.value(0));
-    const auto flag = arguments.size() > 1 ? Integer(arguments.at(1)) : std::optional<int>(0);
-    if (c.form != Form::Set || !flag || *flag > 4 || (*flag == 0 && !index)) {
-        return Reply::error();
-    }
-    if (*flag == 0) {
-        if (!store_.isValidIndex(*index)) {
-            return Reply::cms(CmsCode::InvalidMemoryIndex);
-        }
-        store_.remove(*index);
-        return Reply::ok();
-    }
-    // Flags 1 to 3 delete the read messages (sent and unsent ones are never stored here),
-    // flag 4 deletes all.
-    for (const int i : store_.indices()) {
-        if (*flag == 4 || store_.find(i)->read) {
-            store_.remove(i);
-        }
-    }
-    return Reply::ok();
 }
