@@ -158,6 +158,7 @@ bool Modem::ignored(const QByteArray& line) {
             if (--it.value() <= 0) {
                 faults_.ignored.erase(it);
             }
+            emit noted(QStringLiteral("command line ignored: ") + QString::fromLatin1(typed));
             return true;
         }
     }

@@ -28,6 +28,9 @@ public:
 
 signals:
     void output(const QByteArray& bytes);
+    // Something worth a line in the transcript, such as a command line an injected fault
+    // swallowed.
+    void noted(const QString& event);
 
 private:
     enum class Mode { Command, Text };

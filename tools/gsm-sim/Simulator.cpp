@@ -25,6 +25,8 @@ Simulator::Simulator(SimulatorOptions options, QObject* parent)
     });
     connect(&link_, &PtyLink::received, this, &Simulator::fromLine);
     connect(&modem_, &Modem::output, this, &Simulator::toLine);
+    connect(&modem_, &Modem::noted, this,
+            [this](const QString& event) { transcript_.note(event); });
 }
 
 bool Simulator::start(QString* error) {
@@ -75,7 +77,13 @@ std::optional<int> Simulator::inject(const StoredMessage& message, std::optional
 }
 
 std::optional<int> Simulator::storeOutgoing(const StoredMessage& message, Memory memory) {
-    return storages_[memory].add(message);
+    const auto index = storages_[memory].add(message);
+    if (index) {
+        transcript_.note(QStringLiteral("outgoing message %1 in %2 stored for %3")
+                             .arg(*index)
+                             .arg(QString::fromLatin1(MemoryName(memory)), message.number));
+    }
+    return index;
 }
 
 void Simulator::ring(int count, int intervalMs) {
