@@ -4,13 +4,13 @@
 #include "gateway/DataFolder.h"
 #include "gateway/Gateway.h"
 #include "gateway/Headless.h"
+#include "gateway/JournalLines.h"
 #include "gateway/LocalSettings.h"
 #include "modem/QtSerialLink.h"
 #include "ui/Dialogs.h"
 #include "ui/SMSMain.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -52,7 +52,7 @@ int RunWithoutWindow(const CommandLine& options) {
     try {
         lock = Prepare(options, ctx);
     } catch (const AppError& error) {
-        std::fprintf(stderr, "%s\n", error.text().toLocal8Bit().constData());
+        PrintStatusLine(stderr, Gateway::StatusLevel::Error, error.text());
         return 1;
     }
     return RunHeadless(ctx);

@@ -29,6 +29,13 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
     connect(&channel_, &AtChannel::messageAnnounced, this,
             [this](const QString&, int index) { onAnnounced(index); });
     connect(&channel_, &AtChannel::ringing, this, &Gateway::onRinging);
+    stopGrace_.setSingleShot(true);
+    stopGrace_.setInterval(StopGrace);
+    connect(&stopGrace_, &QTimer::timeout, this, &Gateway::endStop);
+    connect(&runner_, &ExchangeRunner::becameIdle, this, [this] {
+        if (stopping_)
+            endStop();
+    });
 }
 
 Gateway::~Gateway() = default;
@@ -51,7 +58,7 @@ bool Gateway::StartUp(const std::function<void()>& present) {
         emit deviceSettingEnabledChanged(true);
         return true;
     } catch (const AppError& error) {
-        setStatus(error.description() + u'.');
+        setStatus(error.description() + u'.', 0, StatusLevel::Error);
         emit deviceSettingEnabledChanged(true);
         emit startupFailed(error);
         return false;
@@ -63,6 +70,28 @@ void Gateway::OpenModemPort(qint32 port) {
     link_->open(PortChoice{port, ctx_.config.StrPortName});
     if (!wasOpen)
         takeStoredMessages();
+}
+
+void Gateway::Stop() {
+    if (stopping_)
+        return endStop();
+    stopping_ = true;
+    Timer1.stop();
+    batch_.clear();
+    runner_.dropQueued();
+    if (runner_.idle())
+        return endStop();
+    stopGrace_.start();
+}
+
+void Gateway::endStop() {
+    if (stopped_)
+        return;
+    stopped_ = true;
+    stopGrace_.stop();
+    channel_.abandon();
+    link_->close();
+    emit stopped();
 }
 
 void Gateway::SetTimerInterval(int ms) {
@@ -93,7 +122,7 @@ void Gateway::tick() {
         refreshStatus(error);
     } catch (const AppError& e) {
         // The store itself cannot be read: say so and keep ticking.
-        setStatus(e.description() + u'.', SmallFont);
+        setStatus(e.description() + u'.', SmallFont, StatusLevel::Error);
     }
 }
 
@@ -157,7 +186,9 @@ void Gateway::onAttempt(const SendOutcome& outcome) {
     }
     ++IntSent;
     if (!outcome.status.isEmpty())
-        setStatus(outcome.status);
+        setStatus(outcome.status, 0,
+                  outcome.kind == SendOutcome::Kind::Sent ? StatusLevel::Info
+                                                          : StatusLevel::Warning);
     if (outcome.pastPreparation())
         LngTick = 0;
     sendNextRow();
@@ -175,12 +206,13 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
     if (LngTick < StatusTicks)
         return;
     if (error && error->number() == ErrorNumber::PortNotOpen) {
-        setStatus(error->description() + u'.', SmallFont);
+        setStatus(error->description() + u'.', SmallFont, StatusLevel::Error);
         LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
+    } else if (link_->isOpen()) {
+        setStatus(QStringLiteral("Searching SMS in Range..."), LargeFont);
     } else {
-        setStatus(link_->isOpen() ? QStringLiteral("Searching SMS in Range...")
-                                  : QStringLiteral("Searching Device for connection."),
-                  LargeFont);
+        setStatus(QStringLiteral("Searching Device for connection."), LargeFont,
+                  StatusLevel::Warning);
     }
     LngTick = 0;
 }
@@ -188,6 +220,8 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
 // Every announcement counts as modem traffic; the read waits behind whatever the modem is doing.
 void Gateway::onAnnounced(int index) {
     LngTick = 0;
+    if (stopping_)
+        return; // the message stays in the modem's storage for the next start
     runner_.enqueue(FunctReceiveSMS(
         index, [this](const ReceivedMessage& message) { intake_.take(message); },
         [this](const ReceiveOutcome& outcome) { onReceived(outcome, true); }, receiveLimits_));
@@ -196,7 +230,7 @@ void Gateway::onAnnounced(int index) {
 // The modem rings again every few seconds until the call is hung up: one hang-up is enough.
 void Gateway::onRinging() {
     LngTick = 0;
-    if (hangingUp_)
+    if (hangingUp_ || stopping_)
         return;
     hangingUp_ = true;
     runner_.enqueue(RejectCall([this](const AtResult& result) {
@@ -237,7 +271,7 @@ void Gateway::onReceived(const ReceiveOutcome& outcome, bool announced) {
     }
 }
 
-void Gateway::setStatus(const QString& text, int pointSize) {
+void Gateway::setStatus(const QString& text, int pointSize, StatusLevel level) {
     status_ = text;
-    emit statusChanged(text, pointSize);
+    emit statusChanged(text, pointSize, level);
 }

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,13 @@ public:
     static constexpr int StatusTicks = 50;
     static constexpr int StartInterval = 200;    // ms
     static constexpr int QueueingInterval = 100; // ms, after a window has queued many messages
+    // How long a stop waits for the modem to finish what it is doing; a message's result from
+    // the network usually comes within seconds.
+    static constexpr std::chrono::milliseconds StopGrace{20000};
+
+    // How much a status line matters to whoever reads a log of them.
+    enum class StatusLevel { Info, Warning, Error };
+    Q_ENUM(StatusLevel)
 
     Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent = nullptr);
     ~Gateway() override;
@@ -48,6 +56,16 @@ public:
     // Opens the serial link on the configured port, then takes the messages waiting in the
     // modem's storage; raises on failure.
     void OpenModemPort(qint32 port);
+
+    // Ends the gateway's work, for the program's end: the timer stops and nothing more is handed
+    // to the modem (waiting rows stay waiting, messages stay in its storage for the next start);
+    // the exchange running may finish within the grace, so a message the modem is sending is
+    // recorded as sent instead of going out again next time. Then the port is closed with the
+    // modem back at commands, and stopped() is emitted (at once when the modem is idle). Stopping
+    // again gives up waiting.
+    void Stop();
+    bool stopping() const { return stopping_; }
+    void setStopGrace(std::chrono::milliseconds grace) { stopGrace_.setInterval(grace); }
 
     // Interval 0 stops the timer; any other value (re)starts it at that interval.
     void SetTimerInterval(int ms);
@@ -78,15 +96,16 @@ public:
 
 signals:
     // pointSize 0 keeps the status line's font.
-    void statusChanged(const QString& text, int pointSize);
+    void statusChanged(const QString& text, int pointSize, Gateway::StatusLevel level);
     void inboxChanged(const QString& text);
     void outboxChanged(const QString& text);
     void clockChanged(const QString& text);
     void deviceSettingEnabledChanged(bool enabled);
     void startupFailed(const AppError& error);
+    void stopped();
 
 protected:
-    void setStatus(const QString& text, int pointSize = 0);
+    void setStatus(const QString& text, int pointSize = 0, StatusLevel level = StatusLevel::Info);
 
 private:
     bool pausing();
@@ -96,6 +115,7 @@ private:
     void onAttempt(const SendOutcome& outcome);
     void refreshCounts();
     void refreshStatus(const std::optional<AppError>& error);
+    void endStop();
     void onAnnounced(int index);
     void onRinging();
     void takeStoredMessages();
@@ -114,6 +134,9 @@ private:
     // A serial or store error of an exchange that ended after its tick, for the next tick's status.
     std::optional<AppError> modemError_;
     QTimer Timer1;
+    QTimer stopGrace_;
+    bool stopping_ = false;
+    bool stopped_ = false;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");
 };

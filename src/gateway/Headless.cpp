@@ -1,6 +1,7 @@
 #include "gateway/Headless.h"
 
 #include "gateway/Gateway.h"
+#include "gateway/JournalLines.h"
 #include "modem/QtSerialLink.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 namespace {
 
+// A signal handler may only write to a descriptor; the event loop reads the other end.
 int signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
@@ -19,18 +21,19 @@ void OnSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
 
-void PrintLine(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// SIGINT and SIGTERM end the event loop, so the gateway closes the port and the store cleanly.
-void QuitOnSignals() {
+// SIGINT and SIGTERM (systemctl stop) stop the gateway: the modem finishes what it is doing, the
+// port closes, then the event loop ends and the data folder's lock is released. A second signal
+// ends it without waiting for the modem.
+void StopOnSignals(Gateway& gateway) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { QCoreApplication::quit(); });
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &gateway);
+    QObject::connect(notifier, &QSocketNotifier::activated, &gateway, [&gateway] {
+        char pending[16];
+        const ssize_t count = ::read(signalPipe[1], pending, sizeof pending);
+        for (ssize_t i = 0; i < count; ++i)
+            gateway.Stop();
+    });
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -42,12 +45,16 @@ void QuitOnSignals() {
 } // namespace
 
 int RunHeadless(AppContext& ctx) {
-    QuitOnSignals();
     Gateway gateway(ctx, std::make_unique<QtSerialLink>());
+    StopOnSignals(gateway);
     QObject::connect(&gateway, &Gateway::statusChanged, qApp,
-                     [](const QString& text, int) { PrintLine(text); });
-    QObject::connect(&gateway, &Gateway::startupFailed, qApp,
-                     [](const AppError& error) { PrintLine(error.text()); });
+                     [](const QString& text, int, Gateway::StatusLevel level) {
+                         PrintStatusLine(stdout, level, text);
+                     });
+    QObject::connect(&gateway, &Gateway::startupFailed, qApp, [](const AppError& error) {
+        PrintStatusLine(stdout, Gateway::StatusLevel::Error, error.text());
+    });
+    QObject::connect(&gateway, &Gateway::stopped, qApp, &QCoreApplication::quit);
     gateway.StartUp();
     return QCoreApplication::exec();
 }

@@ -3,5 +3,6 @@
 #include "gateway/AppContext.h"
 
 // Runs the gateway of the context without windows until SIGINT or SIGTERM, printing every
-// status-line change on its own line. Needs a QCoreApplication; gives the exit code.
+// status-line change on its own line (with its priority when the output is systemd's journal).
+// Needs a QCoreApplication; gives the exit code, 0 after a signal.
 int RunHeadless(AppContext& ctx);

@@ -143,6 +143,15 @@ void AtChannel::onLimit() {
     finish(AtResult::Kind::Timeout);
 }
 
+void AtChannel::abandon() {
+    if (!busy())
+        return;
+    if (phase_ == Phase::Prompt)
+        write(QByteArray(1, Esc));
+    reply_ = nullptr;
+    finish(AtResult::Kind::LinkLost);
+}
+
 void AtChannel::finish(AtResult::Kind kind, int code) {
     if (kind == AtResult::Kind::Timeout || kind == AtResult::Kind::NoPrompt) {
         quiet_.start();

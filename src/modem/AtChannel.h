@@ -35,6 +35,9 @@ public:
     // or later, never while busy().
     void run(const AtRequest& request, Reply reply);
     bool busy() const { return phase_ != Phase::Idle; }
+    // Gives up the command in flight without calling its reply, for a program that is ending: a
+    // modem asked for a message's text gets ESC, so it is back at commands for the next program.
+    void abandon();
 
 signals:
     void messageAnnounced(const QString& memory, int index);

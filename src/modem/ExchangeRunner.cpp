@@ -14,8 +14,10 @@ void ExchangeRunner::enqueue(std::unique_ptr<Exchange> exchange) {
 }
 
 void ExchangeRunner::startNext() {
-    if (queue_.empty())
+    if (queue_.empty()) {
+        emit becameIdle();
         return;
+    }
     current_ = std::move(queue_.front());
     queue_.pop_front();
     connect(current_.get(), &Exchange::finished, this, &ExchangeRunner::onFinished);

@@ -20,6 +20,12 @@ public:
     // owns it until it has finished.
     void enqueue(std::unique_ptr<Exchange> exchange);
     bool idle() const { return !current_ && queue_.empty(); }
+    // Forgets the exchanges not yet started; the running one goes on.
+    void dropQueued() { queue_.clear(); }
+
+signals:
+    // The last exchange has finished and none is queued.
+    void becameIdle();
 
 private:
     void startNext();

@@ -3,9 +3,23 @@
 #include "base/AppError.h"
 #include "modem/PortResolver.h"
 
+#include <QDeadlineTimer>
+#include <chrono>
+
+namespace {
+
+// A command or a message's text is a few hundred bytes: at 9600 baud well under a second.
+constexpr std::chrono::milliseconds FlushLimit{2000};
+
+} // namespace
+
 QtSerialLink::QtSerialLink(QObject* parent) : SerialLink(parent) {
     connect(&port_, &QSerialPort::readyRead, this, [this] { emit received(port_.readAll()); });
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialLink::onError);
+}
+
+QtSerialLink::~QtSerialLink() {
+    close();
 }
 
 void QtSerialLink::open(const PortChoice& choice) {
@@ -27,9 +41,15 @@ void QtSerialLink::open(const PortChoice& choice) {
     port_.clearError();
 }
 
+// QSerialPort writes from the event loop and drops what it still holds when closed.
 void QtSerialLink::close() {
-    if (port_.isOpen())
-        port_.close();
+    if (!port_.isOpen())
+        return;
+    const QDeadlineTimer deadline(FlushLimit);
+    while (port_.bytesToWrite() > 0 && !deadline.hasExpired())
+        if (!port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+            break;
+    port_.close();
 }
 
 bool QtSerialLink::isOpen() const {

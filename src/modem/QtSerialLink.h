@@ -9,6 +9,7 @@ class QtSerialLink : public SerialLink {
     Q_OBJECT
 public:
     explicit QtSerialLink(QObject* parent = nullptr);
+    ~QtSerialLink() override;
 
     void open(const PortChoice& port) override;
     void close() override;

@@ -22,6 +22,8 @@ public:
 
     // Opens at 9600 baud, no parity, 8 data bits, 1 stop bit, RTS on. Raises on failure.
     virtual void open(const PortChoice& port) = 0;
+    // Closes once what was written has gone out (waiting briefly), so no command reaches the
+    // modem cut short.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual void write(const QByteArray& bytes) = 0;

@@ -36,6 +36,9 @@ struct Rig {
         return status.isEmpty() ? QString() : status.last().at(0).toString();
     }
     int lastFont() const { return status.isEmpty() ? 0 : status.last().at(1).toInt(); }
+    Gateway::StatusLevel lastLevel() const {
+        return status.last().at(2).value<Gateway::StatusLevel>();
+    }
     void ticks(int n) {
         for (int i = 0; i < n; ++i)
             gateway.tick();
@@ -70,6 +73,7 @@ void TestGateway::startUpWithoutPortRowFails() {
     QVERIFY(presented); // the port is the last step
     QCOMPARE(failed, QStringList{QStringLiteral("8002: Invalid port number")});
     QCOMPARE(rig.lastStatus(), QStringLiteral("Invalid port number."));
+    QCOMPARE(rig.lastLevel(), Gateway::StatusLevel::Error);
     QCOMPARE(device.last().at(0).toBool(), true);
     QVERIFY(rig.gateway.timerActive());
 }
@@ -82,6 +86,7 @@ void TestGateway::startUpOpensTheConfiguredPort() {
     QCOMPARE(rig.gateway.LngPort, 3);
     QVERIFY(rig.gateway.link().isOpen());
     QCOMPARE(rig.lastStatus(), QStringLiteral("Connection Ready."));
+    QCOMPARE(rig.lastLevel(), Gateway::StatusLevel::Info);
     QCOMPARE(rig.gateway.timerInterval(), Gateway::StartInterval);
 }
 
@@ -94,13 +99,16 @@ void TestGateway::startUpWithoutSettingsSignsAsTheSupplier() {
 void TestGateway::statusIsRefreshedEvery50Ticks_data() {
     QTest::addColumn<bool>("portOpen");
     QTest::addColumn<QString>("status");
-    QTest::newRow("port open") << true << "Searching SMS in Range...";
-    QTest::newRow("port closed") << false << "Searching Device for connection.";
+    QTest::addColumn<Gateway::StatusLevel>("level");
+    QTest::newRow("port open") << true << "Searching SMS in Range..." << Gateway::StatusLevel::Info;
+    QTest::newRow("port closed") << false << "Searching Device for connection."
+                                 << Gateway::StatusLevel::Warning;
 }
 
 void TestGateway::statusIsRefreshedEvery50Ticks() {
     QFETCH(bool, portOpen);
     QFETCH(QString, status);
+    QFETCH(Gateway::StatusLevel, level);
     Rig rig;
     rig.portOpens = portOpen;
     if (portOpen)
@@ -111,6 +119,7 @@ void TestGateway::statusIsRefreshedEvery50Ticks() {
     rig.ticks(1);
     QCOMPARE(rig.lastStatus(), status);
     QCOMPARE(rig.lastFont(), 12);
+    QCOMPARE(rig.lastLevel(), level);
     QCOMPARE(rig.gateway.LngTick, 0);
 }
 

@@ -165,7 +165,8 @@ void TestGatewaySending::portLostMidBatch() {
     QCOMPARE(bench.waiting(), Range(1, 5));
     QVERIFY(!bench.link.isOpen());
     QVERIFY(bench.tick());
-    const QVariantList portError{QStringLiteral("Operation valid only when the port is open."), 10};
+    const QVariantList portError{QStringLiteral("Operation valid only when the port is open."), 10,
+                                 QVariant::fromValue(Gateway::StatusLevel::Error)};
     QVERIFY(status.contains(portError));
     QVERIFY(QTest::qWaitFor([&] { return bench.sent() == Range(1, 5); }, WaitMs));
 }
@@ -174,23 +175,29 @@ void TestGatewaySending::trafficKeepsTheStatusText_data() {
     QTest::addColumn<bool>("modemAnswers");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<int>("ticksShown"); // ticks until the status line is refreshed
+    QTest::addColumn<Gateway::StatusLevel>("level");
     // A send that reached the modem counts as traffic and restarts the quiet count; a modem that
-    // never confirmed the preparation does not.
-    QTest::newRow("sent") << true << "1 Message sent to user." << Gateway::StatusTicks;
-    QTest::newRow("not prepared") << false << "Message not sent to user." << 9;
+    // never confirmed the preparation does not. A message that did not go out is a warning.
+    QTest::newRow("sent") << true << "1 Message sent to user." << Gateway::StatusTicks
+                          << Gateway::StatusLevel::Info;
+    QTest::newRow("not prepared") << false << "Message not sent to user." << 9
+                                  << Gateway::StatusLevel::Warning;
 }
 
 void TestGatewaySending::trafficKeepsTheStatusText() {
     QFETCH(bool, modemAnswers);
     QFETCH(QString, outcome);
     QFETCH(int, ticksShown);
+    QFETCH(Gateway::StatusLevel, level);
     Bench bench;
     if (modemAnswers)
         bench.link.behaveLikeModem();
     bench.queue(1, 1);
     bench.gateway.LngTick = 40;
+    QSignalSpy status(&bench.gateway, &Gateway::statusChanged);
     QVERIFY(bench.tick());
     QCOMPARE(bench.gateway.status(), outcome);
+    QCOMPARE(status.last().at(2).value<Gateway::StatusLevel>(), level);
     QVERIFY(bench.ticks(ticksShown - 1));
     QCOMPARE(bench.gateway.status(), outcome);
     QVERIFY(bench.tick());
