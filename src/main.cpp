@@ -68,5 +68,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     Describe(app);
+    // The desktop shows the windows under the installed entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("telvora"));
     return RunWindow(app, ParseCommandLine(app.arguments()));
 }
