@@ -1,5 +1,6 @@
 #include "store/ConfigurationReader.h"
 
+#include "base/AppError.h"
 #include "base/Engine.h"
 #include "base/Sql.h"
 #include "store/SecretBox.h"
@@ -14,6 +15,19 @@ QVariant Field(const QSqlQuery& query, const char* name) {
     return query.record().value(QString::fromLatin1(name));
 }
 
+// A password that an older store kept in the clear is protected once it has been read. A failure
+// leaves it as it was, to be tried again at the next reading: the reading itself goes on.
+void ProtectPlainPassword(const QSqlDatabase& store, const QString& dataDir,
+                          const QString& stored) {
+    if (stored.trimmed().isEmpty() || IsProtectedSecret(stored))
+        return;
+    try {
+        RunStatement(store, QStringLiteral("Update Settings set Password=? Where Password=?"),
+                     {ProtectSecret(stored, dataDir), stored});
+    } catch (const AppError&) {
+    }
+}
+
 } // namespace
 
 bool ReadSettings(const QSqlDatabase& store, const QString& dataDir, Configuration& config) {
@@ -24,14 +38,17 @@ bool ReadSettings(const QSqlDatabase& store, const QString& dataDir, Configurati
     if (config.StrLogin == NotSet)
         return false;
     // Assigned in this order so that a Null stops the reading where it stands.
+    QString stored; // the password as the row holds it
     config.StrDatabase = RequireText(Field(row, "Database"));
     if (IsZek(config)) {
         config.StrServer = RequireText(Field(row, "Server"));
         config.StrUserName = RequireText(Field(row, "UserName"));
-        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), dataDir);
+        stored = RequireText(Field(row, "Password"));
+        config.StrPassword = RevealSecret(stored, dataDir);
         config.StrOffice = TextOr(Field(row, "Office"), NotSet);
     } else {
-        config.StrPassword = RevealSecret(RequireText(Field(row, "Password")), dataDir);
+        stored = RequireText(Field(row, "Password"));
+        config.StrPassword = RevealSecret(stored, dataDir);
         config.StrOffice = TextOr(Field(row, "Office"), NotSet);
         const QVariant exam = Field(row, "Exam");
         config.LngExam = exam.isNull() ? 0 : exam.toInt();
@@ -43,6 +60,8 @@ bool ReadSettings(const QSqlDatabase& store, const QString& dataDir, Configurati
         config.StrServer = TextOr(Field(row, "Server"), QString());
         config.StrUserName = TextOr(Field(row, "UserName"), QString());
     }
+    row.finish();
+    ProtectPlainPassword(store, dataDir, stored);
     return true;
 }
 

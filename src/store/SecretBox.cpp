@@ -79,8 +79,12 @@ QString ProtectSecret(const QString& plain, const QString& dataDir) {
     return Prefix + QString::fromLatin1((nonce + output + tag).toBase64());
 }
 
+bool IsProtectedSecret(const QString& stored) {
+    return stored.startsWith(Prefix);
+}
+
 QString RevealSecret(const QString& stored, const QString& dataDir) {
-    if (!stored.startsWith(Prefix))
+    if (!IsProtectedSecret(stored))
         return stored;
     const QByteArray blob = QByteArray::fromBase64(stored.mid(Prefix.size()).toLatin1());
     if (blob.size() < NonceSize + TagSize)

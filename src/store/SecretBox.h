@@ -7,3 +7,5 @@
 // password from an older store and reads as it is.
 QString ProtectSecret(const QString& plain, const QString& dataDir);
 QString RevealSecret(const QString& stored, const QString& dataDir);
+// Whether a stored text is protected (else it is a password from an older store).
+bool IsProtectedSecret(const QString& stored);

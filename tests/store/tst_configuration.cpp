@@ -22,6 +22,7 @@ private slots:
     void portSetting();
     void noPortRowKeepsModemApp();
     void passwordIsProtectedAtRest();
+    void plainPasswordOfAnOlderStoreStillReads_data();
     void plainPasswordOfAnOlderStoreStillReads();
     void accountingConnectionWithoutSettingsIsClosed();
     void accountingConnectionOpensSqlite();
@@ -180,12 +181,38 @@ void TestConfiguration::passwordIsProtectedAtRest() {
     QVERIFY_THROWS_EXCEPTION(AppError, RevealSecret(stored, elsewhere.path()));
 }
 
+void TestConfiguration::plainPasswordOfAnOlderStoreStillReads_data() {
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("protectedOnceRead");
+    QTest::newRow("school") << "SMS"
+                            << "plain" << true;
+    QTest::newRow("cooperative") << "Zek"
+                                 << "pa'ss word" << true;
+    QTest::newRow("others keeps its blank") << "N/A"
+                                            << " " << false;
+    QTest::newRow("nothing to hide") << "SMS"
+                                     << "" << false;
+}
+
+// The first reading protects it; it reads the same from then on.
 void TestConfiguration::plainPasswordOfAnOlderStoreStillReads() {
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(bool, protectedOnceRead);
     TestStore store;
-    InsertSettings(store.db(), {QStringLiteral("SMS"), QString(), QStringLiteral("school.mdb"),
-                                QString(), QStringLiteral("plain"), QStringLiteral("School"), 0});
-    QVERIFY(ReadSettings(store.db(), store.dataDir(), store.config()));
-    QCOMPARE(store.config().StrPassword, QStringLiteral("plain"));
+    InsertSettings(store.db(), {login, QStringLiteral("srv"), QStringLiteral("school.mdb"),
+                                QStringLiteral("sa"), password, QStringLiteral("School"), 0});
+    const auto stored = [&store] {
+        QSqlQuery row = RunQuery(store.db(), QStringLiteral("select Password from Settings"));
+        return row.next() ? row.value(0).toString() : QStringLiteral("no row");
+    };
+    for (int reading = 0; reading < 2; ++reading) {
+        QVERIFY(ReadSettings(store.db(), store.dataDir(), store.config()));
+        QCOMPARE(store.config().StrPassword, password);
+        QCOMPARE(stored() != password, protectedOnceRead);
+        QVERIFY(!stored().contains(password) || !protectedOnceRead);
+    }
 }
 
 void TestConfiguration::accountingConnectionWithoutSettingsIsClosed() {

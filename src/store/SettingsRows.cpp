@@ -1,0 +1,56 @@
+#include "store/SettingsRows.h"
+
+#include "base/Sql.h"
+#include "store/SecretBox.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+QString Text(const QSqlQuery& row, const char* column, const QString& ifNull = QString()) {
+    return TextOr(row.record().value(QString::fromLatin1(column)), ifNull);
+}
+
+// Nothing to hide in a blank password (the "Others" row keeps a single blank).
+QString Stored(const QString& password, const QString& dataDir) {
+    return password.trimmed().isEmpty() ? password : ProtectSecret(password, dataDir);
+}
+
+} // namespace
+
+std::optional<SettingsRow> ReadSettingsRow(const QSqlDatabase& store, const QString& dataDir) {
+    QSqlQuery row = RunQuery(store, QStringLiteral("Select * from Settings"));
+    if (!row.next())
+        return std::nullopt;
+    const QVariant exam = row.record().value(QStringLiteral("Exam"));
+    return SettingsRow{Text(row, "Login"),
+                       Text(row, "Server"),
+                       Text(row, "Database"),
+                       Text(row, "UserName"),
+                       RevealSecret(Text(row, "Password"), dataDir),
+                       Text(row, "Office", QStringLiteral("...")),
+                       exam.isNull() ? 0 : exam.toInt(),
+                       Text(row, "Engine")};
+}
+
+void SaveSettings(const QSqlDatabase& store, const QString& dataDir, const SettingsRow& row) {
+    const QString password = Stored(row.password, dataDir);
+    InTransaction(store, [&] {
+        RunStatement(store, QStringLiteral("Delete from Settings"));
+        RunStatement(store,
+                     QStringLiteral("Insert into Settings([Login],[Server],[Database],[UserName],"
+                                    "[Password],Office,Exam,Engine) values (?,?,?,?,?,?,?,?)"),
+                     {row.login, row.server, row.database, row.userName, password, row.office,
+                      row.exam, row.engine});
+    });
+}
+
+void SavePortSetting(const QSqlDatabase& store, const PortSettingRow& row) {
+    InTransaction(store, [&] {
+        RunStatement(store, QStringLiteral("Delete from PortSetting"));
+        RunStatement(store,
+                     QStringLiteral("Insert into PortSetting(Port,Device,App,PortName) Values "
+                                    "(?,?,?,?)"),
+                     {row.port, row.device, row.app, row.portName});
+    });
+}
