@@ -61,6 +61,11 @@ QString Dialect::bitType() const {
     return engine_ == Engine::PostgreSQL ? QStringLiteral("smallint") : QStringLiteral("bit");
 }
 
+QString Dialect::floatType() const {
+    return engine_ == Engine::PostgreSQL ? QStringLiteral("double precision")
+                                         : QStringLiteral("Float");
+}
+
 QString Dialect::number() const {
     return engine_ == Engine::PostgreSQL ? QStringLiteral("CAST(? AS numeric)")
                                          : QStringLiteral("?");

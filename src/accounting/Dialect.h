@@ -33,6 +33,8 @@ public:
     QString trueValue() const;
     QString falseValue() const;
     QString bitType() const;
+    // The type a floating-point column is added with.
+    QString floatType() const;
 
     // The placeholder of a bound number. Where a placeholder takes the type of the column it is
     // compared with, a fraction would be rounded to the column's whole numbers (101.5 finding
