@@ -66,8 +66,12 @@ bool Gateway::StartUp(const std::function<void()>& present) {
 }
 
 void Gateway::OpenModemPort(qint32 port) {
+    OpenModemPort(PortChoice{port, ctx_.config.StrPortName});
+}
+
+void Gateway::OpenModemPort(const PortChoice& port) {
     const bool wasOpen = link_->isOpen();
-    link_->open(PortChoice{port, ctx_.config.StrPortName});
+    link_->open(port);
     if (!wasOpen)
         takeStoredMessages();
 }

@@ -56,6 +56,8 @@ public:
     // Opens the serial link on the configured port, then takes the messages waiting in the
     // modem's storage; raises on failure.
     void OpenModemPort(qint32 port);
+    // The same on a port given by number and device name (the device settings window's choice).
+    void OpenModemPort(const PortChoice& port);
 
     // Ends the gateway's work, for the program's end: the timer stops and nothing more is handed
     // to the modem (waiting rows stay waiting, messages stay in its storage for the next start);

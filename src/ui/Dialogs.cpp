@@ -1,5 +1,6 @@
 #include "ui/Dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 const QString Dialogs::Title = QStringLiteral("Telvora");
@@ -49,6 +50,16 @@ bool Dialogs::ask(QWidget* parent, const QString& text, Icon icon, bool yesIsDef
     QMessageBox box(ToBoxIcon(icon), Title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+QString Dialogs::openFile(QWidget* parent, const QString& filter, bool executablesOnly) {
+    QFileDialog dialog(parent, Title, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (executablesOnly)
+        dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 Dialogs& Dialogs::current() {

@@ -1,4 +1,5 @@
 // The messaging window's controls and menus, laid out as the operator sees them.
+#include "ui/Controls.h"
 #include "ui/ReportList.h"
 #include "ui/SMS.h"
 
@@ -43,12 +44,6 @@ const MailboxNames& NamesOf(Mailbox box) {
         if (names.box == box)
             return names;
     return MailboxControls[0];
-}
-
-template <typename Control> Control* Named(const char* name, QWidget* parent) {
-    auto* control = new Control(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
 }
 
 QLabel* Caption(const QString& text, QWidget* parent) {

@@ -2,9 +2,14 @@
 
 #include "gateway/AppContext.h"
 #include "gateway/Gateway.h"
+#include "ui/AboutUs.h"
+#include "ui/Controls.h"
+#include "ui/DeviceSetting.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
+#include "ui/KeyPerson.h"
 #include "ui/SMS.h"
+#include "ui/SetDatabase.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,11 +77,14 @@ void SMSMain::buildMenus() {
     QMenu* setting = menuBar()->addMenu(QStringLiteral("Setting"));
     setting->setObjectName(QStringLiteral("MnuSetting"));
     MnuDeviceSetting = addItem(setting, "MnuDeviceSetting", QStringLiteral("Device Setting"));
-    addItem(setting, "MnuDatabaseSetting", QStringLiteral("Database Setting"));
+    connect(MnuDeviceSetting, &QAction::triggered, this, &SMSMain::MnuDeviceSetting_Click);
+    connect(addItem(setting, "MnuDatabaseSetting", QStringLiteral("Database Setting")),
+            &QAction::triggered, this, &SMSMain::MnuDatabaseSetting_Click);
     setting->addSeparator();
     addItem(setting, "MnuRegEntry", QStringLiteral("Recharge Card Entry"));
     setting->addSeparator();
-    addItem(setting, "MnuKeyperson", QStringLiteral("Key Person Setting"));
+    connect(addItem(setting, "MnuKeyperson", QStringLiteral("Key Person Setting")),
+            &QAction::triggered, this, &SMSMain::MnuKeyperson_Click);
 
     QMenu* service = menuBar()->addMenu(QStringLiteral("Service"));
     service->setObjectName(QStringLiteral("MnuService"));
@@ -95,7 +103,8 @@ void SMSMain::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("MnuHelp"));
-    addItem(help, "Mnuabout", QStringLiteral("About Us"));
+    connect(addItem(help, "Mnuabout", QStringLiteral("About Us")), &QAction::triggered, this,
+            &SMSMain::Mnuabout_Click);
     connect(addItem(help, "MnuHelp1", QStringLiteral("Help")), &QAction::triggered, this,
             &SMSMain::MnuHelp1_Click);
 }
@@ -131,14 +140,41 @@ void SMSMain::MnuHelp1_Click() {
 }
 
 void SMSMain::MnuTelvora_Click() {
-    if (!sms_) {
-        sms_ = new SMS(ctx_, gateway_, this);
-        sms_->setAttribute(Qt::WA_DeleteOnClose);
-        sms_->load();
-    }
-    sms_->showNormal();
-    sms_->raise();
-    sms_->activateWindow();
+    ShowOnce(sms_, [this] {
+        auto* window = new SMS(ctx_, gateway_, this);
+        window->load();
+        return window;
+    });
+}
+
+void SMSMain::MnuDeviceSetting_Click() {
+    ShowOnce(deviceSetting_, [this] {
+        auto* window = new DeviceSetting(ctx_, gateway_, this);
+        connect(window, &DeviceSetting::portSettingSaved, MnuDeviceSetting,
+                [this] { MnuDeviceSetting->setEnabled(true); });
+        window->load();
+        return window;
+    });
+}
+
+void SMSMain::MnuDatabaseSetting_Click() {
+    ShowOnce(setDatabase_, [this] {
+        auto* window = new SetDatabase(ctx_, browser_, this);
+        window->load(); // its books are reached in the background
+        return window;
+    });
+}
+
+void SMSMain::MnuKeyperson_Click() {
+    ShowOnce(keyPerson_, [this] {
+        auto* window = new KeyPerson(ctx_, this);
+        window->load();
+        return window;
+    });
+}
+
+void SMSMain::Mnuabout_Click() {
+    ShowOnce(about_, [this] { return new AboutUs(ctx_.supportNumber, this); });
 }
 
 void SMSMain::showStatus(const QString& text, int pointSize) {

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "accounting/ServerBrowser.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
 struct AppContext;
+class AboutUs;
+class DeviceSetting;
 class Gateway;
+class KeyPerson;
 class QAction;
 class QLabel;
 class QMenu;
+class SetDatabase;
 class SMS;
 
 // The main window: a view of the gateway of the context's office, and the menus that open every
@@ -25,6 +31,14 @@ public:
     void MnuAutoReply_Click();
     void MnuHelp1_Click();
     void MnuTelvora_Click();
+    void MnuDeviceSetting_Click();
+    void MnuDatabaseSetting_Click();
+    void MnuKeyperson_Click();
+    void Mnuabout_Click();
+
+    // Where the database settings window asks for SQL Server instances (tests: a host of their
+    // own instead of the whole network).
+    void setServerBrowser(const BrowserQuery& query) { browser_ = query; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -47,5 +61,11 @@ private:
     QAction* MnuDeviceSetting = nullptr;
     QAction* MnuCustomer = nullptr;
     QAction* MnuAutoReply = nullptr;
-    QPointer<SMS> sms_; // the messaging window while it is open
+    // The windows of the menus while they are open.
+    QPointer<SMS> sms_;
+    QPointer<DeviceSetting> deviceSetting_;
+    QPointer<SetDatabase> setDatabase_;
+    QPointer<KeyPerson> keyPerson_;
+    QPointer<AboutUs> about_;
+    BrowserQuery browser_;
 };

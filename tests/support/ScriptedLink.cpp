@@ -76,10 +76,11 @@ QByteArray ScriptedLink::written() const {
     return all;
 }
 
-void ScriptedLink::open(const PortChoice&) {
+void ScriptedLink::open(const PortChoice& port) {
     if (refuseOpen_)
         throw AppError(ErrorNumber::PortOpenFailed, QStringLiteral("Port not available"));
     open_ = true;
+    opened_ = port;
     ++opens_;
 }
 

@@ -79,6 +79,8 @@ public:
     const QList<QByteArray>& writes() const { return writes_; }
     QByteArray written() const;
     int openCount() const { return opens_; }
+    // The port of the last successful open.
+    const PortChoice& openedPort() const { return opened_; }
     int clearCount() const { return clears_; }
 
     void open(const PortChoice& port) override;
@@ -101,5 +103,6 @@ private:
     bool refuseOpen_ = false;
     int chunkSize_ = 0;
     int opens_ = 0;
+    PortChoice opened_;
     int clears_ = 0;
 };

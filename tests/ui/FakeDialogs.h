@@ -7,11 +7,12 @@
 #include <functional>
 
 // Stands in for the message boxes while it lives: records every box and answers each question
-// with the next scripted answer (then with `otherwise`). onShow runs while a box is "open".
+// with the next scripted answer (then with `otherwise`); a file dialog gives the next scripted file
+// (then none, as a cancelled dialog). onShow runs while a box is "open".
 class FakeDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "info", "critical", "plain" or "ask"
+        QString kind; // "info", "critical", "plain", "ask" or "file"
         QString text;
         Icon icon = Icon::None;
         bool yesIsDefault = false;
@@ -36,6 +37,11 @@ public:
         return answers.isEmpty() ? otherwise : answers.takeFirst();
     }
 
+    QString openFile(QWidget*, const QString& filter, bool) override {
+        record({QStringLiteral("file"), filter, Icon::None, false});
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+
     // "kind: text" of every box, in order.
     QStringList log() const {
         QStringList lines;
@@ -46,6 +52,7 @@ public:
 
     QList<Shown> shown;
     QList<bool> answers;
+    QStringList files;
     bool otherwise = false;
     std::function<void(const Shown&)> onShow;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDialogs.h"
+#include "WindowRig.h"
 #include "base/Sql.h"
 #include "gateway/Gateway.h"
 #include "support/IdleLink.h"
@@ -25,16 +26,11 @@ struct SmsRig {
         gateway.SetTimerInterval(Gateway::StartInterval);
         window = std::make_unique<SMS>(store.context(), gateway);
         window->load();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get(), 2000));
+        QVERIFY(ShowActive(window.get()));
     }
 
     template <typename Control> Control* find(const char* name) const {
-        auto* control = window->findChild<Control*>(QString::fromLatin1(name));
-        if (!control)
-            qFatal("no control %s", name);
-        return control;
+        return FindControl<Control>(window.get(), name);
     }
 
     void showTab(int index) { find<QTabWidget>("XTab1")->setCurrentIndex(index); }

@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "WindowRig.h"
 #include "base/Sql.h"
 #include "gateway/Gateway.h"
 #include "support/ScriptedLink.h"
@@ -10,15 +11,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
 
-struct Rig {
-    TestStore store;
-    FakeDialogs dialogs;
-    ScriptedLink* link = new ScriptedLink;
-    Gateway gateway{store.context(), std::unique_ptr<SerialLink>(link)};
+struct Rig : GatewayRig {
     SMSMain window{store.context(), gateway};
 
     QAction* item(const char* name) {
@@ -50,6 +48,10 @@ private slots:
     void helpText();
     void labelsFollowTheGateway();
     void closingEndsTheProgramWithEveryWindow();
+    void settingWindowsOpenOnce_data();
+    void settingWindowsOpenOnce();
+    void savedPortSettingMakesDeviceSettingAvailable();
+    void aboutNamesTheProgramAndItsLicences();
 };
 
 void TestSMSMain::menusInTheirOrder() {
@@ -173,6 +175,75 @@ void TestSMSMain::closingEndsTheProgramWithEveryWindow() {
     QTimer::singleShot(0, &rig.window, &QWidget::close);
     QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+void TestSMSMain::settingWindowsOpenOnce_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("device") << "MnuDeviceSetting"
+                            << "DeviceSetting"
+                            << "Device Setting";
+    QTest::newRow("database") << "MnuDatabaseSetting"
+                              << "SetDatabase"
+                              << "Database Setting";
+    QTest::newRow("key persons") << "MnuKeyperson"
+                                 << "KeyPerson"
+                                 << "Key Person Setting";
+    QTest::newRow("about") << "Mnuabout"
+                           << "AboutUs"
+                           << "About Telvora";
+}
+
+// Modeless, and a second click brings the open window to the front instead of another one.
+void TestSMSMain::settingWindowsOpenOnce() {
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    Rig rig;
+    rig.window.setServerBrowser({QHostAddress(QHostAddress::LocalHost), 9, 100});
+    rig.window.show();
+    rig.item(qPrintable(item))->trigger();
+    auto* opened = rig.window.findChild<QWidget*>(window);
+    QVERIFY(opened && opened->isVisible());
+    QCOMPARE(opened->windowTitle(), caption);
+    QVERIFY(opened->isWindow());
+    QVERIFY(!opened->isModal());
+    opened->showMinimized();
+    rig.item(qPrintable(item))->trigger();
+    QCOMPARE(rig.window.findChildren<QWidget*>(window).size(), 1);
+    QVERIFY(!opened->isMinimized());
+    opened->close();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.window.findChildren<QWidget*>(window).size(), 0, 1000);
+    rig.item(qPrintable(item))->trigger();
+    QCOMPARE(rig.window.findChildren<QWidget*>(window).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.dialogs.shown.isEmpty(), 1000);
+}
+
+void TestSMSMain::savedPortSettingMakesDeviceSettingAvailable() {
+    Rig rig;
+    QAction* item = rig.item("MnuDeviceSetting");
+    item->trigger();
+    item->setEnabled(false); // as the timer leaves it after reopening the port
+    auto* save = rig.window.findChild<QPushButton*>("CmdSave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(rig.dialogs.log(), QStringList{"info: Port Setting Saved."});
+    QVERIFY(item->isEnabled());
+}
+
+void TestSMSMain::aboutNamesTheProgramAndItsLicences() {
+    Rig rig;
+    rig.store.context().supportNumber = "01-5550123";
+    rig.item("Mnuabout")->trigger();
+    const QString text = rig.window.findChild<QLabel*>("LblAbout")->text();
+    for (const char* expected :
+         {"Telvora", "Version " TELVORA_VERSION, "01-5550123", "GPL-3.0-or-later", "Qt 6",
+          "LGPL-3.0", "OpenSSL 3", "Apache-2.0", "SQLite", "public domain", "unixODBC", "LGPL-2.1",
+          "FreeTDS", "LGPL-2.0"})
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    auto* about = rig.window.findChild<QWidget*>("AboutUs");
+    QTest::keyClick(about, Qt::Key_Escape);
+    QVERIFY(!about->isVisible());
 }
 
 QTEST_MAIN(TestSMSMain)

@@ -1,0 +1,289 @@
+#include "FakeDialogs.h"
+#include "TabOrder.h"
+#include "WindowRig.h"
+#include "base/Sql.h"
+#include "gateway/Gateway.h"
+#include "support/ScriptedLink.h"
+#include "support/StoreRows.h"
+#include "support/TestStore.h"
+#include "ui/DeviceSetting.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// A store, a gateway on a scripted modem whose port is closed, fake boxes and the window.
+struct Rig : GatewayRig {
+    std::unique_ptr<DeviceSetting> window;
+
+    Rig() {
+        link->close();
+        link->behaveLikeModem();
+    }
+    void open() {
+        window = std::make_unique<DeviceSetting>(store.context(), gateway);
+        window->load();
+        window->show();
+    }
+    template <typename Control> Control* find(const char* name) const {
+        return FindControl<Control>(window.get(), name);
+    }
+    void type(const char* box, const QString& text) {
+        if (auto* list = window->findChild<QComboBox*>(QString::fromLatin1(box)))
+            list->setEditText(text);
+        else
+            find<QLineEdit>(box)->setText(text);
+    }
+    void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    QStringList portRows() const {
+        return RowTexts(store.db(),
+                        QStringLiteral("select Port,Device,App,PortName from PortSetting"));
+    }
+};
+
+const QString SelectPort =
+    QStringLiteral("critical: Select Communication Port (Com Port) from the list.");
+
+} // namespace
+
+class TestDeviceSetting : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAsTheOperatorSeesIt();
+    void loadingShowsTheStoredPort_data();
+    void loadingShowsTheStoredPort();
+    void connectNeedsAPort_data();
+    void connectNeedsAPort();
+    void connectWhileThePortIsOpen();
+    void connectOpensTheGatewaysPort_data();
+    void connectOpensTheGatewaysPort();
+    void connectThatFailsSaysWhy();
+    void saveReplacesThePortSetting();
+    void failedSaveKeepsTheOldRow();
+    void runNeedsAnApplication_data();
+    void runNeedsAnApplication();
+    void runStartsTheApplicationWithoutWaiting();
+    void browseChoosesTheApplication();
+    void aSystemPortIsChosenByItsDevice();
+};
+
+void TestDeviceSetting::windowAsTheOperatorSeesIt() {
+    Rig rig;
+    rig.open();
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("Device Setting"));
+    QCOMPARE(rig.window->minimumSize(), rig.window->maximumSize());
+    QVERIFY(!(rig.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    auto* port = rig.find<QComboBox>("TxtPort");
+    QVERIFY(port->isEditable());
+    QCOMPARE(port->count(), 27);
+    QCOMPARE(port->itemText(0), QStringLiteral("1"));
+    QCOMPARE(port->itemText(23), QStringLiteral("24"));
+    QCOMPARE(port->itemText(24), QStringLiteral("26"));
+    QCOMPARE(port->itemText(26), QStringLiteral("28"));
+    auto* modem = rig.find<QComboBox>("TxtModem");
+    QVERIFY(!modem->isEnabled());
+    QCOMPARE(modem->currentText(), QStringLiteral("GSM"));
+    QVERIFY(rig.find<QLineEdit>("TxtApp")->isReadOnly());
+    QCOMPARE(rig.find<QPushButton>("CmdSave")->text(), QStringLiteral("Save && Close"));
+    QVERIFY(rig.find<QPushButton>("CmdSave")->isEnabled());
+    QCOMPARE(rig.find<QPushButton>("CmdRun")->text(),
+             QStringLiteral("Click to Run Modem Application if not open"));
+    // Tab walks the form from the port to the buttons.
+    QCOMPARE(TabOrder(port), (QStringList{"TxtPort", "LstPorts", "CmdRefresh", "TxtPortName",
+                                          "TxtApp", "CmdExE", "CmdRun", "CmdTest", "CmdSave"}));
+}
+
+void TestDeviceSetting::loadingShowsTheStoredPort_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("app");
+    QTest::newRow("nothing stored") << false << "0"
+                                    << ""
+                                    << "";
+    QTest::newRow("a port, its device and the application") << true << "3"
+                                                            << "/dev/ttyUSB2"
+                                                            << "/opt/modem/manager";
+}
+
+void TestDeviceSetting::loadingShowsTheStoredPort() {
+    QFETCH(bool, stored);
+    QFETCH(QString, port);
+    QFETCH(QString, device);
+    QFETCH(QString, app);
+    Rig rig;
+    if (stored)
+        rig.store.setPort(3, device, app);
+    rig.open();
+    QCOMPARE(rig.find<QComboBox>("TxtPort")->currentText(), port);
+    QCOMPARE(rig.find<QLineEdit>("TxtPortName")->text(), device);
+    QCOMPARE(rig.find<QLineEdit>("TxtApp")->text(), app);
+    QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+void TestDeviceSetting::connectNeedsAPort_data() {
+    QTest::addColumn<QString>("port");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("empty") << "";
+}
+
+void TestDeviceSetting::connectNeedsAPort() {
+    QFETCH(QString, port);
+    Rig rig;
+    rig.open();
+    rig.type("TxtPort", port);
+    rig.type("TxtPortName", QStringLiteral("  "));
+    rig.click("CmdTest");
+    QCOMPARE(rig.dialogs.log(), QStringList{SelectPort});
+    QCOMPARE(rig.link->openCount(), 0);
+}
+
+void TestDeviceSetting::connectWhileThePortIsOpen() {
+    Rig rig;
+    rig.link->open({1, {}});
+    rig.open();
+    rig.find<QPushButton>("CmdSave")->setEnabled(false);
+    rig.type("TxtPort", QStringLiteral("4"));
+    rig.click("CmdTest");
+    QCOMPARE(rig.dialogs.log(), QStringList{"critical: Connection couldn't be established."});
+    QCOMPARE(rig.link->openCount(), 1);
+    QCOMPARE(rig.link->openedPort().number, 1);
+    QVERIFY(rig.find<QPushButton>("CmdSave")->isEnabled());
+}
+
+void TestDeviceSetting::connectOpensTheGatewaysPort_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("number");
+    QTest::newRow("by number") << "25"
+                               << "" << 25;
+    QTest::newRow("half rounds to even") << "2.5"
+                                         << "" << 2;
+    QTest::newRow("by device, no number needed") << "abc"
+                                                 << "/dev/pts/9" << 0;
+}
+
+// The gateway's own port opens, and the modem's storage is read as at every opening.
+void TestDeviceSetting::connectOpensTheGatewaysPort() {
+    QFETCH(QString, port);
+    QFETCH(QString, device);
+    QFETCH(int, number);
+    Rig rig;
+    rig.open();
+    rig.type("TxtPort", port);
+    rig.type("TxtPortName", device);
+    rig.click("CmdTest");
+    QCOMPARE(rig.dialogs.log(), QStringList{"info: Modem successfully connected."});
+    QVERIFY(rig.gateway.link().isOpen());
+    QCOMPARE(rig.link->openedPort().number, number);
+    QCOMPARE(rig.link->openedPort().name, device);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.link->written().contains("AT+CMGL"), 2000);
+}
+
+void TestDeviceSetting::connectThatFailsSaysWhy() {
+    Rig rig;
+    rig.link->refuseOpen(true);
+    rig.open();
+    rig.find<QPushButton>("CmdSave")->setEnabled(false);
+    rig.type("TxtPort", QStringLiteral("7"));
+    rig.click("CmdTest");
+    QCOMPARE(rig.dialogs.log(), QStringList{"critical: 8002: Port not available"});
+    QVERIFY(rig.find<QPushButton>("CmdSave")->isEnabled());
+}
+
+void TestDeviceSetting::saveReplacesThePortSetting() {
+    Rig rig;
+    rig.store.setPort(3, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/opt/old"));
+    rig.open();
+    QSignalSpy saved(rig.window.get(), &DeviceSetting::portSettingSaved);
+    rig.type("TxtPort", QStringLiteral("25"));
+    rig.type("TxtPortName", QStringLiteral(" /dev/serial/by-id/usb-modem-if02 "));
+    rig.click("CmdSave");
+    QCOMPARE(rig.dialogs.log(), QStringList{"info: Port Setting Saved."});
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(rig.portRows(), QStringList{"25|GSM|/opt/old|/dev/serial/by-id/usb-modem-if02"});
+    // The window stays open, and the running gateway keeps its port until it needs another.
+    QVERIFY(rig.window->isVisible());
+    QCOMPARE(rig.gateway.LngPort, 0);
+}
+
+void TestDeviceSetting::failedSaveKeepsTheOldRow() {
+    Rig rig;
+    rig.store.setPort(3);
+    rig.open();
+    RunStatement(rig.store.db(),
+                 QStringLiteral("create trigger refuse before insert on PortSetting begin select "
+                                "raise(abort, 'disk full'); end"));
+    rig.type("TxtPort", QStringLiteral("9"));
+    rig.click("CmdSave");
+    QCOMPARE(rig.dialogs.log(), QStringList{"critical: 3146: disk full"});
+    QCOMPARE(rig.portRows(), QStringList{"3|GSM|null|null"});
+}
+
+void TestDeviceSetting::runNeedsAnApplication_data() {
+    QTest::addColumn<QString>("app");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+}
+
+void TestDeviceSetting::runNeedsAnApplication() {
+    QFETCH(QString, app);
+    Rig rig;
+    rig.open();
+    rig.type("TxtApp", app);
+    rig.click("CmdRun");
+    QCOMPARE(rig.dialogs.log(), QStringList{"critical: Select Modem Device Application."});
+}
+
+void TestDeviceSetting::runStartsTheApplicationWithoutWaiting() {
+    Rig rig;
+    const QString script = rig.store.dataDir() + QStringLiteral("/modem-manager");
+    const QString ran = script + QStringLiteral(".ran");
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\nsleep 3\n").arg(ran).toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    rig.open();
+    rig.type("TxtApp", script);
+    QElapsedTimer took;
+    took.start();
+    rig.click("CmdRun");
+    QVERIFY(took.elapsed() < 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 2000);
+    QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+void TestDeviceSetting::browseChoosesTheApplication() {
+    Rig rig;
+    rig.open();
+    rig.dialogs.files = {QStringLiteral("/opt/modem/manager")};
+    rig.click("CmdExE");
+    QCOMPARE(rig.find<QLineEdit>("TxtApp")->text(), QStringLiteral("/opt/modem/manager"));
+    QCOMPARE(rig.dialogs.log(), QStringList{"file: Programs (*)"});
+    rig.click("CmdExE"); // cancelled
+    QCOMPARE(rig.find<QLineEdit>("TxtApp")->text(), QStringLiteral("/opt/modem/manager"));
+}
+
+void TestDeviceSetting::aSystemPortIsChosenByItsDevice() {
+    Rig rig;
+    rig.open();
+    auto* ports = rig.find<QTreeWidget>("LstPorts");
+    QCOMPARE(ports->columnCount(), 4);
+    ports->clear();
+    auto* modem =
+        new QTreeWidgetItem(ports, {"/dev/ttyUSB2", "ZTE WCDMA Technologies", "ZTE", "P673A2"});
+    QTest::mouseClick(ports->viewport(), Qt::LeftButton, {}, ports->visualItemRect(modem).center());
+    QCOMPARE(rig.find<QLineEdit>("TxtPortName")->text(), QStringLiteral("/dev/ttyUSB2"));
+}
+
+QTEST_MAIN(TestDeviceSetting)
+#include "tst_devicesetting.moc"
