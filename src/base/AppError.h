@@ -20,6 +20,7 @@ private:
 
 // Error numbers that callers recognise.
 namespace ErrorNumber {
+inline constexpr int Overflow = 6; // a number too large for where it goes
 inline constexpr int InvalidUseOfNull = 94;
 inline constexpr int Database = 3146;
 inline constexpr int Calendar = 9; // a date outside the calendar's table

@@ -53,7 +53,7 @@ qint32 PortNumber(double typed) {
     const double rounded = RoundHalfEven(typed);
     if (rounded < std::numeric_limits<qint16>::min() ||
         rounded > std::numeric_limits<qint16>::max())
-        throw AppError(6, QStringLiteral("Overflow"));
+        throw AppError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
     return static_cast<qint32>(rounded);
 }
 

@@ -164,7 +164,7 @@ void KeyPerson::CmdDelete_Click() {
     if (caption == DeleteCaption)
         deleteShown();
     else if (caption == SaveCaption || caption == UpdateCaption)
-        store(caption == SaveCaption);
+        storePerson(caption == SaveCaption);
 }
 
 void KeyPerson::deleteShown() {
@@ -193,7 +193,7 @@ bool KeyPerson::valid() {
     return true;
 }
 
-void KeyPerson::store(bool adding) {
+void KeyPerson::storePerson(bool adding) {
     if (!valid())
         return;
     // The ten digits are kept as text, the form the daily report's sender check compares.

@@ -31,7 +31,7 @@ public:
 private:
     void build();
     void deleteShown();
-    void store(bool adding);
+    void storePerson(bool adding);
     bool valid();
     void offerRegistrationMessage(const QString& mobile);
 

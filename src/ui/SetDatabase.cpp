@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 namespace {
 
@@ -168,10 +169,12 @@ void SetDatabase::disableSaves() {
 void SetDatabase::Option_Click(int chosen) {
     const QList<QRadioButton*> options = {Option1, Option2, Option3, Option4};
     options[chosen - 1]->setChecked(true);
+    const bool changed = chosen != std::exchange(lastOption_, chosen);
     if (chosen == Others) {
         CmdSaveOnly->setEnabled(true);
-    } else {
-        // "Save" of the options row writes "Others" only.
+    } else if (changed) {
+        // "Save" of the options row writes "Others" only; another login type needs its own
+        // Connect.
         CmdSaveOnly->setEnabled(false);
         selectEngine(DefaultEngine(login()));
         disableSaves();
@@ -195,6 +198,7 @@ void SetDatabase::LoadSettings(const std::optional<SettingsRow>& row, const QStr
     }
     const QList<QRadioButton*> options = {Option1, Option2, Option3, Option4};
     options[stored - 1]->setChecked(true);
+    lastOption_ = stored;
     TxtOffice->setText(row->office);
     if (stored == Others) {
         TxtDataFile->setText(QStringLiteral(" "));
@@ -300,8 +304,6 @@ void SetDatabase::jobStarted(bool holdForm) {
 void SetDatabase::jobEnded(bool holdForm) {
     if (holdForm && --formHolds_ == 0)
         form_->setEnabled(true);
-    if (--jobs_ == 0) {
+    if (--jobs_ == 0)
         unsetCursor();
-        emit idle();
-    }
 }

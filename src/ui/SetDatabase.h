@@ -37,7 +37,7 @@ public:
 
     // The window's opening: the stored row, shown once its books have been reached.
     void load();
-    // Jobs still running in the background; idle() follows the last one's end.
+    // Jobs still running in the background.
     int jobsRunning() const { return jobs_; }
 
     void Option_Click(int option); // 1 to 4
@@ -55,9 +55,6 @@ public:
     void LoadDatabase(const QString& StrSvr, const QString& StrUser, const QString& StrPass);
     void LoadExam(const QList<Examination>& examinations);
     qint32 GetExamID(const QString& StrExam) const;
-
-signals:
-    void idle();
 
 private:
     // Layout (SetDatabaseLayout.cpp).
@@ -87,6 +84,7 @@ private:
     AppContext& ctx_;
     BrowserQuery browser_;
     QList<Examination> examinations_; // of the books last reached
+    int lastOption_ = 4;              // the option on show; a click on it again changes nothing
     int jobs_ = 0;
     int formHolds_ = 0;
     bool discovering_ = false;

@@ -176,6 +176,8 @@ void TestSetDatabase::freshOfficeChoosesItsLoginType() {
     QVERIFY(!rig.find<QComboBox>("TxtExam")->isVisible());
     rig.engine("PostgreSQL");
     QVERIFY(rig.shown("FrmZek"));
+    rig.choose("Option1"); // the option on show again: the engine stays
+    QCOMPARE(rig.text("TxtEngine"), QStringLiteral("PostgreSQL"));
     rig.choose("Option2");
     QVERIFY(rig.shown("FrmOther"));
     QVERIFY(rig.find<QComboBox>("TxtExam")->isVisible());
