@@ -9,6 +9,9 @@ namespace {
 
 // Seconds a login may take before the open fails; the program must not hang on a dead server.
 constexpr int LoginTimeoutSeconds = 5;
+// Seconds one statement may run before the server (or the driver) gives it up: a reply reads a
+// few rows, a window's report many small statements or one grouped one.
+constexpr int StatementTimeoutSeconds = 15;
 
 // Brace-quotes an ODBC attribute value so that ';' or '}' inside it cannot add attributes.
 QString OdbcValue(const QString& value) {
@@ -72,7 +75,9 @@ ConnectionParameters PostgreSQL(const Configuration& config) {
     p.databaseName = config.StrDatabase;
     p.userName = config.StrUserName;
     p.password = config.StrPassword;
-    p.options = QStringLiteral("connect_timeout=") + QString::number(LoginTimeoutSeconds);
+    p.options = QStringLiteral("connect_timeout=") + QString::number(LoginTimeoutSeconds) +
+                QStringLiteral(";options='-c statement_timeout=") +
+                QString::number(StatementTimeoutSeconds * 1000) + u'\'';
     return p;
 }
 
@@ -95,8 +100,10 @@ QString SqlServerConnectionText(const Configuration& config) {
 #ifdef Q_OS_WIN
     text += QStringLiteral("TrustServerCertificate=yes;");
 #else
-    // Qt turns its Unicode path off for FreeTDS, so the driver must speak UTF-8 itself.
-    text += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+    // Qt turns its Unicode path off for FreeTDS, so the driver must speak UTF-8 itself. Qt sets
+    // no query time limit on ODBC statements; FreeTDS takes one for the whole connection here.
+    text += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;Timeout=") +
+            QString::number(StatementTimeoutSeconds) + u';';
 #endif
     return text;
 }

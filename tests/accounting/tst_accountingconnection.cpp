@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/Sql.h"
 #include "support/AccountingFixtures.h"
+#include "support/SilentServer.h"
 #include "support/TestStore.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,9 @@ private slots:
     void openConnectionIsKeptWhileSettingsAreUnchanged();
     void withoutSettingsTheConnectionIsReleased();
     void unreachableSqlServerRaises();
+    void silentServerFailsWithinTheLoginLimit_data();
+    void silentServerFailsWithinTheLoginLimit();
+    void postgresStatementsHaveATimeLimit();
     void accessWithoutItsDriverRaises();
 
 private:
@@ -125,7 +129,7 @@ void TestAccountingConnection::sqlServerConnectionText_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("text");
-    const QString tail = QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+    const QString tail = QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;Timeout=15;");
     QTest::newRow("server name")
         << QStringLiteral("OFFICE-PC") << QStringLiteral("secret")
         << QStringLiteral("DRIVER={FreeTDS};SERVER={OFFICE-PC};DATABASE={acc};UID={sa};"
@@ -247,6 +251,44 @@ void TestAccountingConnection::unreachableSqlServerRaises() {
     QVERIFY(timer.elapsed() < 10000);
     QVERIFY(!store.accounting().isOpen());
     QCOMPARE(listener.firstByte(), 0x12); // TDS pre-login
+}
+
+void TestAccountingConnection::silentServerFailsWithinTheLoginLimit_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QChar>("portSeparator");
+    QTest::newRow("SQL Server through FreeTDS") << QString() << QChar(u',');
+    QTest::newRow("PostgreSQL") << QStringLiteral("PostgreSQL") << QChar(u':');
+}
+
+// A server that takes the connection and never answers: the login gives up after its time limit
+// (5 s) with an error, instead of waiting for ever.
+void TestAccountingConnection::silentServerFailsWithinTheLoginLimit() {
+    QFETCH(QString, engine);
+    QFETCH(QChar, portSeparator);
+    TestStore store;
+    SilentServer server;
+    QVERIFY(server.listening());
+    WriteSettings(store.db(), QStringLiteral("Zek"),
+                  QStringLiteral("127.0.0.1") + portSeparator + QString::number(server.port()),
+                  QStringLiteral("acc"), engine);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY_THROWS_EXCEPTION(AppError, store.openAccounting());
+    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(server.accepted(), 1);
+    QVERIFY(!store.accounting().isOpen());
+}
+
+// The server gives up a statement that runs too long: the connection carries the limit.
+void TestAccountingConnection::postgresStatementsHaveATimeLimit() {
+    TestStore store;
+    fixtures_->use(store.db(), QStringLiteral("PostgreSQL"), Books::Cooperative,
+                   QStringLiteral("Zek"));
+    store.openAccounting();
+    QSqlQuery limit =
+        RunQuery(store.accounting(), QStringLiteral("select current_setting('statement_timeout')"));
+    QVERIFY(limit.next());
+    QCOMPARE(limit.value(0).toString(), QStringLiteral("15s"));
 }
 
 void TestAccountingConnection::accessWithoutItsDriverRaises() {
