@@ -47,7 +47,8 @@ void Run(const QSqlDatabase& db, const char* statement) {
 
 } // namespace
 
-void OpenStore(const QString& dataDir, const QString& connection) {
+void OpenStore(const QString& dataDir, const QString& connection,
+               std::chrono::milliseconds busyWait) {
     const QString path = QDir(dataDir).filePath(QStringLiteral("SMSData.db"));
     const bool fresh = !QFile::exists(path);
     if (QSqlDatabase::contains(connection))
@@ -58,7 +59,7 @@ void OpenStore(const QString& dataDir, const QString& connection) {
         throw AppError(ErrorNumber::Database, db.lastError().text());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     RunStatement(db, QStringLiteral("pragma journal_mode=wal"));
-    RunStatement(db, QStringLiteral("pragma busy_timeout=5000"));
+    RunStatement(db, QStringLiteral("pragma busy_timeout=") + QString::number(busyWait.count()));
     if (fresh)
         CreateStoreTables(db);
 }

@@ -1,9 +1,12 @@
 #include "base/AppError.h"
 #include "base/RecordHelpers.h"
 #include "base/Sql.h"
+#include "store/Inbox.h"
+#include "store/Mailboxes.h"
 #include "store/StoreSchema.h"
 #include "support/TestStore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@ private slots:
     void quotesInValuesAreStoredAsTyped();
     void tableExistsIgnoresCase();
     void hasColumnIgnoresCase();
+    void lockedStoreCostsTheInterfaceMilliseconds();
 };
 
 void TestStoreHelpers::newStoreHasEveryTable() {
@@ -172,6 +176,29 @@ void TestStoreHelpers::hasColumnIgnoresCase() {
     QVERIFY(!HasColumn(store.db(), QStringLiteral("PortSetting"), QStringLiteral("Baud")));
     QVERIFY_THROWS_EXCEPTION(AppError,
                              HasColumn(store.db(), QStringLiteral("Missing"), QStringLiteral("x")));
+}
+
+// Another program holds the store locked for writing: a write of the interface's connection
+// fails at once instead of freezing the window for seconds, and reading goes on.
+void TestStoreHelpers::lockedStoreCostsTheInterfaceMilliseconds() {
+    TestStore store;
+    const QString other = QStringLiteral("another program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(store.dataDir() + QStringLiteral("/SMSData.db"));
+        QVERIFY(db.open());
+        RunStatement(db, QStringLiteral("begin immediate"));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY_THROWS_EXCEPTION(
+            AppError,
+            StoreReceived(store.db(), {QStringLiteral("9841000001"), QStringLiteral("03/15/12"),
+                                       QStringLiteral("10:20:30"), QStringLiteral("hi")}));
+        QVERIFY2(waited.elapsed() < 500, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(ReceivedCount(store.db()), 0);
+        RunStatement(db, QStringLiteral("rollback"));
+    }
+    QSqlDatabase::removeDatabase(other);
 }
 
 QTEST_GUILESS_MAIN(TestStoreHelpers)
