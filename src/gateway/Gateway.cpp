@@ -8,9 +8,12 @@
 #include "store/Outbox.h"
 #include "store/StoreSchema.h"
 
+#include <QLoggingCategory>
 #include <utility>
 
 namespace {
+
+Q_LOGGING_CATEGORY(RepliesLog, "telvora.replies")
 
 const QString DefaultOffice = QStringLiteral("From: Quorvex");
 const QString ReceivedText = QStringLiteral("1 Message Received.");
@@ -23,7 +26,7 @@ constexpr int LargeFont = 12;
 
 Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent)
     : QObject(parent), ctx_(ctx), link_(std::move(link)), channel_(*link_), runner_(channel_),
-      intake_(ctx) {
+      replies_(ctx), intake_(ctx, replies_) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
     connect(&channel_, &AtChannel::messageAnnounced, this,
@@ -36,6 +39,14 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
         if (stopping_)
             endStop();
     });
+    // Quiet for the operator, as a failed reply always was; visible to whoever reads the log.
+    connect(&replies_, &AutoReplies::failed, this,
+            [](const QString& sender, qint32 receiveSn, const AppError& error) {
+                qCWarning(RepliesLog).noquote() << QStringLiteral("No reply to %1 (inbox %2): %3")
+                                                       .arg(sender)
+                                                       .arg(receiveSn)
+                                                       .arg(error.text());
+            });
 }
 
 Gateway::~Gateway() = default;
@@ -189,6 +200,8 @@ void Gateway::onAttempt(const SendOutcome& outcome) {
         return;
     }
     ++IntSent;
+    if (outcome.kind == SendOutcome::Kind::Sent)
+        countsRead_.invalidate();
     if (!outcome.status.isEmpty())
         setStatus(outcome.status, 0,
                   outcome.kind == SendOutcome::Kind::Sent ? StatusLevel::Info
@@ -198,11 +211,16 @@ void Gateway::onAttempt(const SendOutcome& outcome) {
     sendNextRow();
 }
 
+// Two counts on every tick would cost the interface thread for nothing: what the gateway stores
+// itself shows at the next tick, what the windows change within a second.
 void Gateway::refreshCounts() {
-    emit inboxChanged(QStringLiteral("Inbox (") + QString::number(ReceivedCount(ctx_.store())) +
-                      u')');
-    emit outboxChanged(QStringLiteral("Outbox (") + QString::number(SentCount(ctx_.store())) +
-                       u')');
+    if (!countsRead_.isValid() || countsRead_.hasExpired(CountsInterval)) {
+        inboxCount_ = ReceivedCount(ctx_.store());
+        sentCount_ = SentCount(ctx_.store());
+        countsRead_.start();
+    }
+    emit inboxChanged(QStringLiteral("Inbox (") + QString::number(inboxCount_) + u')');
+    emit outboxChanged(QStringLiteral("Outbox (") + QString::number(sentCount_) + u')');
     emit clockChanged(ctx_.now().toString(QStringLiteral("HH:mm:ss")));
 }
 
@@ -256,6 +274,8 @@ void Gateway::takeStoredMessages() {
 
 void Gateway::onReceived(const ReceiveOutcome& outcome, bool announced) {
     intake_.removed(outcome.taken);
+    if (!outcome.taken.isEmpty())
+        countsRead_.invalidate();
     if (outcome.error)
         modemError_ = outcome.error;
     switch (outcome.kind) {

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "gateway/AppContext.h"
+#include "gateway/AutoReplies.h"
 #include "gateway/InboxIntake.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
@@ -10,6 +11,7 @@
 #include "modem/SerialLink.h"
 #include "store/Outbox.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -21,10 +23,11 @@
 // (its store, configuration and clock). The main window is a view of it and --headless runs it
 // alone; everything either of them shows comes through its signals.
 //
-// Receiving is driven by the modem, not by the timer: an announced message is read, stored,
-// answered and deleted by an exchange queued behind whatever the modem is doing; an incoming
-// call is hung up; and each time the port opens, the messages already in the modem's storage
-// are taken the same way.
+// Receiving is driven by the modem, not by the timer: an announced message is read, stored and
+// deleted by an exchange queued behind whatever the modem is doing, and answered from the books
+// off the interface thread; an incoming call is hung up; and each time the port opens, the
+// messages already in the modem's storage are taken the same way. A reply that cannot be built
+// is logged (category telvora.replies), as a warning on standard error.
 class Gateway : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +43,9 @@ public:
     // How much a status line matters to whoever reads a log of them.
     enum class StatusLevel { Info, Warning, Error };
     Q_ENUM(StatusLevel)
+    // The inbox and outbox counts are read again at most this often (ms), and at the next tick
+    // after the gateway itself stored or sent a message.
+    static constexpr int CountsInterval = 1000;
 
     Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent = nullptr);
     ~Gateway() override;
@@ -82,6 +88,8 @@ public:
     // The modem's command channel and the queue of exchanges on it (sends, reads).
     AtChannel& channel() { return channel_; }
     ExchangeRunner& exchanges() { return runner_; }
+    // The answers to received messages, built off this thread.
+    AutoReplies& replies() { return replies_; }
 
     // A batch of waiting rows is being handed to the modem.
     bool sending() const { return !batch_.isEmpty() || sendingRow_; }
@@ -129,6 +137,7 @@ private:
     ExchangeRunner runner_;
     SendLimits sendLimits_;
     ReceiveLimits receiveLimits_;
+    AutoReplies replies_;
     InboxIntake intake_;
     bool hangingUp_ = false;       // a hang-up is queued or running
     QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
@@ -139,6 +148,9 @@ private:
     QTimer stopGrace_;
     bool stopping_ = false;
     bool stopped_ = false;
+    QElapsedTimer countsRead_; // invalid: read them at the next tick
+    qint64 inboxCount_ = 0;
+    qint64 sentCount_ = 0;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");
 };

@@ -1,9 +1,6 @@
 #include "gateway/InboxIntake.h"
 
-#include "autoreply/ReplyDispatch.h"
-#include "base/AppError.h"
 #include "store/Inbox.h"
-#include "store/SendQueue.h"
 
 namespace {
 
@@ -21,11 +18,7 @@ void InboxIntake::take(const ReceivedMessage& message) {
         return;
     const InboxMessage kept{InboxSender(message.sender), message.date, message.time, message.body};
     const qint32 sn = StoreReceived(ctx_.store(), kept);
-    try {
-        QueueReply(ctx_.store(), kept, sn, ChooseReply(ctx_.replies(), kept.body, kept.sender));
-    } catch (const AppError&) {
-        // The request stays in the inbox unanswered; the message itself is kept all the same.
-    }
+    replies_.request(kept, sn);
 }
 
 void InboxIntake::removed(const QList<TakenMessage>& taken) {

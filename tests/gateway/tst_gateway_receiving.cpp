@@ -80,17 +80,17 @@ struct Bench : ScriptedGateway {
         const qsizetype at = link.writes().indexOf(command);
         return at < 0 ? QList<QByteArray>{} : link.writes().mid(at + 1);
     }
-    // Waits until the modem has been told command and all exchanges are over.
+    // Every exchange over and every reply built.
+    bool idle() { return gateway.modemIdle() && gateway.replies().idle(); }
+    // Waits until the modem has been told command and all is over.
     bool settledAfter(const QByteArray& command) {
-        return QTest::qWaitFor(
-            [&] { return link.writes().contains(command) && gateway.modemIdle(); }, WaitMs);
+        return QTest::qWaitFor([&] { return link.writes().contains(command) && idle(); }, WaitMs);
     }
     bool announce(int index) {
         const qsizetype reads = link.writes().count(ReadLine(index));
         link.inject(AnnouncementLine(index));
         return QTest::qWaitFor(
-            [&] { return link.writes().count(ReadLine(index)) > reads && gateway.modemIdle(); },
-            WaitMs);
+            [&] { return link.writes().count(ReadLine(index)) > reads && idle(); }, WaitMs);
     }
 };
 

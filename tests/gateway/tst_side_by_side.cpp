@@ -25,10 +25,10 @@ struct Office : ScriptedGateway {
         link.behaveLikeModem();
     }
     QStringList rows(const QString& sql) const { return RowTexts(store.db(), sql); }
-    bool idle() const { return gateway.modemIdle(); }
+    bool idle() { return gateway.modemIdle() && gateway.replies().idle(); }
 };
 
-bool BothIdle(const Office& a, const Office& b) {
+bool BothIdle(Office& a, Office& b) {
     return QTest::qWaitFor([&] { return a.idle() && b.idle(); }, WaitMs);
 }
 
