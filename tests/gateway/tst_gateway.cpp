@@ -1,5 +1,6 @@
 #include "base/Sql.h"
 #include "gateway/Gateway.h"
+#include "support/ScriptedGateway.h"
 #include "support/TestStore.h"
 
 #include <QSignalSpy>
@@ -57,6 +58,8 @@ private slots:
     void statusIsRefreshedEvery50Ticks();
     void closedPortIsReopenedAfterQuietTicks();
     void countsAndClock();
+    void countsShowWhatTheGatewayStoredAtTheNextTick();
+    void countsShowWhatOthersStoredWithinASecond();
     void pauseFreezesEverything();
     void timerIntervalZeroStops();
 };
@@ -154,6 +157,51 @@ void TestGateway::countsAndClock() {
     QCOMPARE(inbox.last().at(0).toString(), QStringLiteral("Inbox (2)"));
     QCOMPARE(outbox.last().at(0).toString(), QStringLiteral("Outbox (1)"));
     QCOMPARE(clock.last().at(0).toString(), QStringLiteral("21:05:09"));
+}
+
+// A message received and a row sent by the gateway itself show at the very next tick.
+void TestGateway::countsShowWhatTheGatewayStoredAtTheNextTick() {
+    using namespace std::chrono_literals;
+    ScriptedGateway bench(QStringLiteral("From: Bank"));
+    bench.gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms, 20ms});
+    bench.link.on("AT+CMGR=1\r")
+        .answer("\r\n+CMGR: \"REC UNREAD\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n"
+                "hello\r\n\r\nOK\r\n");
+    bench.link.behaveLikeModem();
+    QSignalSpy inbox(&bench.gateway, &Gateway::inboxChanged);
+    QSignalSpy outbox(&bench.gateway, &Gateway::outboxChanged);
+    bench.gateway.tick();
+    QCOMPARE(inbox.last().at(0).toString(), QStringLiteral("Inbox (0)"));
+
+    bench.link.inject("\r\n+CMTI: \"SM\",1\r\n");
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.link.writes().contains("AT+CMGD=1\r") && bench.gateway.modemIdle(); },
+        3000));
+    bench.gateway.tick();
+    QCOMPARE(inbox.last().at(0).toString(), QStringLiteral("Inbox (1)"));
+
+    bench.store.insertSend(QStringLiteral("9841000009"), QStringLiteral("notice"));
+    bench.gateway.tick();
+    QVERIFY(QTest::qWaitFor([&] { return bench.gateway.modemIdle(); }, 3000));
+    QCOMPARE(outbox.last().at(0).toString(), QStringLiteral("Outbox (0)"));
+    bench.gateway.tick();
+    QCOMPARE(outbox.last().at(0).toString(), QStringLiteral("Outbox (1)"));
+}
+
+// Rows a window writes behind the gateway's back show within a second or so.
+void TestGateway::countsShowWhatOthersStoredWithinASecond() {
+    Rig rig;
+    QSignalSpy inbox(&rig.gateway, &Gateway::inboxChanged);
+    rig.gateway.setAutoReply(false);
+    rig.ticks(1);
+    QCOMPARE(inbox.last().at(0).toString(), QStringLiteral("Inbox (0)"));
+    RunStatement(rig.store.db(), QStringLiteral("insert into Receive (SN) values (1)"));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            rig.ticks(1);
+            return inbox.last().at(0).toString() == QStringLiteral("Inbox (1)");
+        },
+        2 * Gateway::CountsInterval));
 }
 
 void TestGateway::pauseFreezesEverything() {
