@@ -1,6 +1,7 @@
 #include "ui/SMS.h"
 
 #include "accounting/AccountingConnection.h"
+#include "base/WorkerCalls.h"
 #include "gateway/AppContext.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusHooks.h"
@@ -28,7 +29,8 @@ constexpr Mailbox TabMailboxes[] = {Mailbox::Received, Mailbox::Sent, Mailbox::D
 } // namespace
 
 SMS::SMS(AppContext& ctx, Gateway& gateway, QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), gateway_(gateway) {
+    : QMainWindow(parent), ctx_(ctx), gateway_(gateway),
+      books_(new Worker(QStringLiteral("messaging window"), this)) {
     setObjectName(QStringLiteral("SMS"));
     setWindowTitle(QStringLiteral("Telvora"));
     setWindowFlag(Qt::Window);
@@ -73,8 +75,23 @@ void SMS::wireMailbox(Mailbox box) {
 
 void SMS::load() {
     // The store connection opened at start-up stays: reopening the same SQLite file gains nothing.
+    // A login to a server that does not answer takes seconds: it waits on the worker.
     Guarded(this, [this] {
-        OpenAccountingConnection(ctx_.settingsReader(), ctx_.config, ctx_.accountingConnection);
+        const bool configured = ctx_.readSettings();
+        CallOnWorker<bool>(
+            *books_,
+            [configured, config = ctx_.config, name = ctx_.accountingConnection](JobControl& job) {
+                if (configured)
+                    ConnectAccounting(config, job.connection(name));
+                else
+                    ReleaseAccountingConnection(job.connection(name));
+                return configured;
+            },
+            {},
+            [this](const JobEnd& end) {
+                if (end.error)
+                    Dialogs::current().critical(this, end.error->text());
+            });
     });
     MakeColumn();
 }

@@ -7,6 +7,7 @@
 
 struct AppContext;
 class Gateway;
+class Worker;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -29,8 +30,9 @@ public:
     // restarted around queueing.
     SMS(AppContext& ctx, Gateway& gateway, QWidget* parent = nullptr);
 
-    // The window's load: a new accounting connection (a failure is shown, the window opens all
-    // the same) and the mailbox columns. The store connection opened at start-up is kept.
+    // The window's load: the settings read again and the accounting connection opened on the
+    // window's worker thread (a failure is shown when it comes, the window opens all the same),
+    // and the mailbox columns. The store connection opened at start-up is kept.
     void load();
 
     // A picker's comma-joined numbers replace what Mobile No holds (empty empties it).
@@ -91,6 +93,7 @@ private:
 
     AppContext& ctx_;
     Gateway& gateway_;
+    Worker* books_ = nullptr; // reads the accounting database off the interface thread
     qint32 current_ = 0;
 
     QTabWidget* XTab1 = nullptr;

@@ -1,5 +1,8 @@
 #include "KeyTyping.h"
 #include "SmsRig.h"
+#include "base/Sql.h"
+#include "support/LatencyProbe.h"
+#include "support/SilentServer.h"
 #include "ui/SMSMain.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@ private slots:
     void dataMenuItemsWantTheirPickers();
     void pickersReplaceMobileNo();
     void failingAccountingConnectionStillOpensWindow();
+    void silentAccountingServerDoesNotHoldUpTheWindow();
     void mainWindowOpensOneMessagingWindow();
 };
 
@@ -130,11 +134,37 @@ void TestSmsWindow::failingAccountingConnectionStillOpensWindow() {
     Gateway gateway(store.context(), std::make_unique<IdleLink>());
     SMS window(store.context(), gateway);
     window.load();
-    QCOMPARE(dialogs.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 3000);
     QCOMPARE(dialogs.shown.first().kind, QStringLiteral("critical"));
     QVERIFY(dialogs.shown.first().text.startsWith(QStringLiteral("3146: ")));
     auto* drafts = window.findChild<QTreeWidget*>(QStringLiteral("ListView3"));
     QCOMPARE(drafts->headerItem()->text(5), QStringLiteral("Status"));
+}
+
+// The SQL Server takes the login and never answers: the window opens and stays responsive while
+// the login waits for its time limit; the failure is shown when it comes.
+void TestSmsWindow::silentAccountingServerDoesNotHoldUpTheWindow() {
+    using namespace std::chrono_literals;
+    TestStore store;
+    SilentServer server;
+    QVERIFY(server.listening());
+    RunStatement(store.db(),
+                 QStringLiteral("insert into Settings (Login, Server, [Database], UserName, "
+                                "Password, Office, Exam) values ('Zek', ?, 'acc', 'sa', 'pw', "
+                                "'Office', 0)"),
+                 {QStringLiteral("127.0.0.1,") + QString::number(server.port())});
+    FakeDialogs dialogs;
+    Gateway gateway(store.context(), std::make_unique<IdleLink>());
+    SMS window(store.context(), gateway);
+    LatencyProbe probe;
+    probe.start();
+    window.load();
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 8000);
+    probe.stop();
+    QVERIFY2(probe.worst() < 1000ms, QByteArray::number(static_cast<int>(probe.worst().count())));
+    QCOMPARE(server.accepted(), 1);
+    QVERIFY(dialogs.shown.first().text.startsWith(QStringLiteral("3146: ")));
 }
 
 void TestSmsWindow::mainWindowOpensOneMessagingWindow() {
