@@ -2,11 +2,11 @@
 // no latency on a real pseudo-terminal, on the cooperative's SQLite books.
 //
 // Each iteration injects a request into the simulator, which announces it with +CMTI at once,
-// and runs the event loop until the gateway reports "1 Message Received.": by then the message
-// has been read (preparation, AT+CMGR and its settling time), stored, answered from the books,
-// the answer queued, and the message deleted (three more commands). The answer is queued before
-// the deletion, so the figure is an upper bound of arrival-to-queued. "Time" is wall time (the
-// manual timing of each iteration); the "hello" run needs no books and shows the read alone.
+// and runs the event loop until the gateway reports "1 Message Received." and, for a request,
+// its answer is queued: by then the message has been read (preparation, AT+CMGR and its
+// settling time), stored and deleted (three more commands), and the answer built from the books
+// on the replies' worker thread and queued. "Time" is wall time (the manual timing of each
+// iteration); the "hello" run needs no books and shows the read alone.
 #include "QtBenchmarkMain.h"
 #include "base/Sql.h"
 #include "gateway/Gateway.h"
@@ -29,20 +29,27 @@ qint64 QueuedReplies(const QSqlDatabase& store) {
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 
-// Runs the event loop until the gateway has taken a message, or for two seconds at most.
-bool AwaitReceived(Gateway& gateway) {
+// Runs the event loop until the gateway has taken a message and queued as many answers as
+// wanted, or for two seconds at most.
+bool AwaitReceived(Gateway& gateway, const QSqlDatabase& store, qint64 answers) {
     QEventLoop loop;
     bool received = false;
+    const auto done = [&] {
+        if (received && QueuedReplies(store) >= answers)
+            loop.quit();
+    };
     const auto connection =
         QObject::connect(&gateway, &Gateway::statusChanged, &loop, [&](const QString& text, int) {
-            received = text == Received;
-            if (received)
-                loop.quit();
+            received = received || text == Received;
+            done();
         });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, done);
+    poll.start(1);
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     loop.exec();
     QObject::disconnect(connection);
-    return received;
+    return received && QueuedReplies(store) >= answers;
 }
 
 // Lets the gateway finish what it is doing (the listing at the port's opening).
@@ -67,10 +74,13 @@ void Receive(benchmark::State& state, const QString& text, bool answered) {
     gateway.OpenModemPort(0);
     AwaitIdle(gateway);
     const qint64 before = QueuedReplies(office.store.db());
+    qint64 wanted = before;
     for (auto _ : state) {
         QElapsedTimer elapsed;
         elapsed.start();
-        if (sim.inject(QStringLiteral("+9779841000001"), text) < 0 || !AwaitReceived(gateway)) {
+        wanted += answered ? 1 : 0;
+        if (sim.inject(QStringLiteral("+9779841000001"), text) < 0 ||
+            !AwaitReceived(gateway, office.store.db(), wanted)) {
             state.SkipWithError("a message was not taken");
             break;
         }
