@@ -12,8 +12,8 @@
 //   answered  the answers queued
 //
 // The books:
-//   SilentSqlServer   SQL Server through FreeTDS, a listener that accepts and never answers
-//   SilentPostgres    PostgreSQL, the same silent listener
+//   Silent/SqlServer  SQL Server through FreeTDS, a listener that accepts and never answers
+//   Silent/Postgres   PostgreSQL, the same silent listener
 //   SlowPostgresQuery PostgreSQL with the cooperative's books, every statement on Master held up
 //                     two seconds by pg_sleep
 #include "QtBenchmarkMain.h"
@@ -127,31 +127,25 @@ void Measure(benchmark::State& state, HeadlessOffice& office, const Settled& set
     }
 }
 
-void SilentSqlServer(benchmark::State& state) {
+// The books on a server that takes the login and never answers; engine as Settings.Engine names it.
+void Silent(benchmark::State& state, const QString& engine) {
     SilentServer server;
     HeadlessOffice office;
     if (!server.listening() || !office.prepare(QStringLiteral("Zek"), QStringLiteral("Bench"))) {
         state.SkipWithError("no listener or no simulator");
         return;
     }
-    WriteSettings(office.store.db(), QStringLiteral("127.0.0.1,") + QString::number(server.port()),
-                  QStringLiteral("acc"), QString());
+    WriteSettings(office.store.db(), server.server(engine), QStringLiteral("acc"), engine);
     Measure(state, office, LoginsTimedOut(server));
 }
-BENCHMARK(SilentSqlServer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-void SilentPostgres(benchmark::State& state) {
-    SilentServer server;
-    HeadlessOffice office;
-    if (!server.listening() || !office.prepare(QStringLiteral("Zek"), QStringLiteral("Bench"))) {
-        state.SkipWithError("no listener or no simulator");
-        return;
-    }
-    WriteSettings(office.store.db(), QStringLiteral("127.0.0.1:") + QString::number(server.port()),
-                  QStringLiteral("acc"), QStringLiteral("PostgreSQL"));
-    Measure(state, office, LoginsTimedOut(server));
-}
-BENCHMARK(SilentPostgres)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(Silent, SqlServer, QString())
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Silent, Postgres, QStringLiteral("PostgreSQL"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // Master becomes a view that sleeps once per statement before giving the rows.
 void SlowDownMaster(const AccountingFixtures& fixtures) {

@@ -254,23 +254,18 @@ void TestAccountingConnection::unreachableSqlServerRaises() {
 }
 
 void TestAccountingConnection::silentServerFailsWithinTheLoginLimit_data() {
-    QTest::addColumn<QString>("engine");
-    QTest::addColumn<QChar>("portSeparator");
-    QTest::newRow("SQL Server through FreeTDS") << QString() << QChar(u',');
-    QTest::newRow("PostgreSQL") << QStringLiteral("PostgreSQL") << QChar(u':');
+    AddSilentServerEngines();
 }
 
 // A server that takes the connection and never answers: the login gives up after its time limit
 // (5 s) with an error, instead of waiting for ever.
 void TestAccountingConnection::silentServerFailsWithinTheLoginLimit() {
     QFETCH(QString, engine);
-    QFETCH(QChar, portSeparator);
     TestStore store;
     SilentServer server;
     QVERIFY(server.listening());
-    WriteSettings(store.db(), QStringLiteral("Zek"),
-                  QStringLiteral("127.0.0.1") + portSeparator + QString::number(server.port()),
-                  QStringLiteral("acc"), engine);
+    WriteSettings(store.db(), QStringLiteral("Zek"), server.server(engine), QStringLiteral("acc"),
+                  engine);
     QElapsedTimer timer;
     timer.start();
     QVERIFY_THROWS_EXCEPTION(AppError, store.openAccounting());

@@ -127,10 +127,7 @@ void TestGatewayReplies::initTestCase() {
 }
 
 void TestGatewayReplies::silentBooksDoNotHoldUpTheEventLoop_data() {
-    QTest::addColumn<QString>("engine");
-    QTest::addColumn<QChar>("portSeparator");
-    QTest::newRow("SQL Server through FreeTDS") << QString() << QChar(u',');
-    QTest::newRow("PostgreSQL") << QStringLiteral("PostgreSQL") << QChar(u':');
+    AddSilentServerEngines();
 }
 
 // The accounting server takes the login and never answers. The request is stored and deleted at
@@ -139,12 +136,10 @@ void TestGatewayReplies::silentBooksDoNotHoldUpTheEventLoop_data() {
 // answer again, is answered: nothing stays stuck behind the silent server.
 void TestGatewayReplies::silentBooksDoNotHoldUpTheEventLoop() {
     QFETCH(QString, engine);
-    QFETCH(QChar, portSeparator);
     Bench bench;
     SilentServer server;
     QVERIFY(server.listening());
-    bench.useBooks(QStringLiteral("127.0.0.1") + portSeparator + QString::number(server.port()),
-                   engine);
+    bench.useBooks(server.server(engine), engine);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^No reply to 9841000001 \\(inbox 1\\): "
                                                            "3146: ")));

@@ -1,5 +1,6 @@
 #include "support/SilentServer.h"
 
+#include <QTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -41,4 +42,15 @@ void SilentServer::serve() {
     }
     for (const int client : clients_)
         close(client);
+}
+
+QString SilentServer::server(const QString& engine) const {
+    const QChar separator = engine == QStringLiteral("PostgreSQL") ? u':' : u',';
+    return QStringLiteral("127.0.0.1") + separator + QString::number(port_);
+}
+
+void AddSilentServerEngines() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("SQL Server through FreeTDS") << QString();
+    QTest::newRow("PostgreSQL") << QStringLiteral("PostgreSQL");
 }

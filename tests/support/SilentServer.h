@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -16,6 +17,9 @@ public:
 
     bool listening() const { return port_ > 0; }
     int port() const { return port_; }
+    // The server as Settings.Server names it for the engine (as Settings.Engine names it; empty
+    // is the cooperative's own, SQL Server): host and port joined by ',' or ':'.
+    QString server(const QString& engine) const;
     // How many connections it has taken so far.
     int accepted() const { return accepted_; }
 
@@ -29,3 +33,7 @@ private:
     std::vector<int> clients_; // touched by the serving thread only
     std::thread thread_;
 };
+
+// Adds the column "engine" to the test's data table with a row for each engine whose login meets
+// a silent server: SQL Server through FreeTDS, and PostgreSQL.
+void AddSilentServerEngines();
