@@ -40,6 +40,10 @@ int RunWindow(QApplication& app, const CommandLine& options) {
         return 1;
     }
     Gateway gateway(ctx, std::make_unique<QtSerialLink>());
+    // Quiet for the operator, as a failed answer always was; there for whoever reads the log.
+    QObject::connect(&gateway, &Gateway::replyFailed, &app, [](const QString& text) {
+        PrintStatusLine(stderr, Gateway::StatusLevel::Warning, text);
+    });
     SMSMain window(ctx, gateway);
     window.show();
     window.load();

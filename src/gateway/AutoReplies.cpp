@@ -53,9 +53,16 @@ void AutoReplies::request(const InboxMessage& message, qint32 receiveSn) {
             } catch (const AppError& error) {
                 emit failed(message.sender, receiveSn, error);
             }
+            announceIfSettled();
         },
         [this, message, receiveSn](const JobEnd& end) {
             if (end.error)
                 emit failed(message.sender, receiveSn, *end.error);
+            announceIfSettled();
         });
+}
+
+void AutoReplies::announceIfSettled() {
+    if (worker_.idle())
+        emit settled();
 }

@@ -33,8 +33,12 @@ signals:
     // No answer could be built (the books unreachable or too slow, a Null in them) or queued:
     // the message stays in the inbox unanswered.
     void failed(const QString& sender, qint32 receiveSn, const AppError& error);
+    // The last answer asked for has been queued or has failed: none is being built.
+    void settled();
 
 private:
+    void announceIfSettled();
+
     AppContext& ctx_;
     Worker worker_;
 };

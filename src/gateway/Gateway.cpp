@@ -8,12 +8,9 @@
 #include "store/Outbox.h"
 #include "store/StoreSchema.h"
 
-#include <QLoggingCategory>
 #include <utility>
 
 namespace {
-
-Q_LOGGING_CATEGORY(RepliesLog, "telvora.replies")
 
 const QString DefaultOffice = QStringLiteral("From: Quorvex");
 const QString ReceivedText = QStringLiteral("1 Message Received.");
@@ -35,17 +32,14 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
     stopGrace_.setSingleShot(true);
     stopGrace_.setInterval(StopGrace);
     connect(&stopGrace_, &QTimer::timeout, this, &Gateway::endStop);
-    connect(&runner_, &ExchangeRunner::becameIdle, this, [this] {
-        if (stopping_)
-            endStop();
-    });
-    // Quiet for the operator, as a failed reply always was; visible to whoever reads the log.
+    connect(&runner_, &ExchangeRunner::becameIdle, this, &Gateway::stopIfIdle);
+    connect(&replies_, &AutoReplies::settled, this, &Gateway::stopIfIdle);
     connect(&replies_, &AutoReplies::failed, this,
-            [](const QString& sender, qint32 receiveSn, const AppError& error) {
-                qCWarning(RepliesLog).noquote() << QStringLiteral("No reply to %1 (inbox %2): %3")
-                                                       .arg(sender)
-                                                       .arg(receiveSn)
-                                                       .arg(error.text());
+            [this](const QString& sender, qint32 receiveSn, const AppError& error) {
+                emit replyFailed(QStringLiteral("No reply to %1 (inbox %2): %3")
+                                     .arg(sender)
+                                     .arg(receiveSn)
+                                     .arg(error.text()));
             });
 }
 
@@ -94,9 +88,15 @@ void Gateway::Stop() {
     Timer1.stop();
     batch_.clear();
     runner_.dropQueued();
-    if (runner_.idle())
+    if (runner_.idle() && replies_.idle())
         return endStop();
     stopGrace_.start();
+}
+
+// A reply being built is queued before the end, so that it goes out at the next start.
+void Gateway::stopIfIdle() {
+    if (stopping_ && runner_.idle() && replies_.idle())
+        endStop();
 }
 
 void Gateway::endStop() {

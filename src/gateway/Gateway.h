@@ -27,7 +27,7 @@
 // deleted by an exchange queued behind whatever the modem is doing, and answered from the books
 // off the interface thread; an incoming call is hung up; and each time the port opens, the
 // messages already in the modem's storage are taken the same way. A reply that cannot be built
-// is logged (category telvora.replies), as a warning on standard error.
+// is reported by replyFailed(), for the log: the operator never saw such failures.
 class Gateway : public QObject {
     Q_OBJECT
 public:
@@ -68,9 +68,9 @@ public:
     // Ends the gateway's work, for the program's end: the timer stops and nothing more is handed
     // to the modem (waiting rows stay waiting, messages stay in its storage for the next start);
     // the exchange running may finish within the grace, so a message the modem is sending is
-    // recorded as sent instead of going out again next time. Then the port is closed with the
-    // modem back at commands, and stopped() is emitted (at once when the modem is idle). Stopping
-    // again gives up waiting.
+    // recorded as sent instead of going out again next time, and the answers being built are
+    // queued. Then the port is closed with the modem back at commands, and stopped() is emitted
+    // (at once when the modem and the answers are idle). Stopping again gives up waiting.
     void Stop();
     bool stopping() const { return stopping_; }
     void setStopGrace(std::chrono::milliseconds grace) { stopGrace_.setInterval(grace); }
@@ -113,6 +113,9 @@ signals:
     void deviceSettingEnabledChanged(bool enabled);
     void startupFailed(const AppError& error);
     void stopped();
+    // An answer to a received message could not be built or queued, in one line for the log
+    // ("No reply to 9841000001 (inbox 12): 3146: ..."); the message stays unanswered.
+    void replyFailed(const QString& text);
 
 protected:
     void setStatus(const QString& text, int pointSize = 0, StatusLevel level = StatusLevel::Info);
@@ -126,6 +129,7 @@ private:
     void refreshCounts();
     void refreshStatus(const std::optional<AppError>& error);
     void endStop();
+    void stopIfIdle();
     void onAnnounced(int index);
     void onRinging();
     void takeStoredMessages();

@@ -54,6 +54,9 @@ int RunHeadless(AppContext& ctx) {
     QObject::connect(&gateway, &Gateway::startupFailed, qApp, [](const AppError& error) {
         PrintStatusLine(stdout, Gateway::StatusLevel::Error, error.text());
     });
+    QObject::connect(&gateway, &Gateway::replyFailed, qApp, [](const QString& text) {
+        PrintStatusLine(stdout, Gateway::StatusLevel::Warning, text);
+    });
     QObject::connect(&gateway, &Gateway::stopped, qApp, &QCoreApplication::quit);
     gateway.StartUp();
     return QCoreApplication::exec();

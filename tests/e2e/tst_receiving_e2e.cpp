@@ -221,6 +221,10 @@ void TestReceivingE2e::unreachableBooksLeaveTheRequestUnanswered() {
     QVERIFY(office.inject(QStringLiteral("+9779841000001"), QStringLiteral("BAL 101")) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(office.modemEmpty(), WaitMs);
     QCOMPARE(office.inbox(), QStringList{Stored(QStringLiteral("BAL 101"))});
+    // The operator sees nothing of it; the log has one line.
+    QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral(
+                                 "No reply to 9841000001 (inbox 1): 3146: Could not find file")),
+                             WaitMs);
     QCOMPARE(office.replies(), QStringList{});
     QVERIFY(office.inject(QStringLiteral("+9779841000001"), QStringLiteral("hello")) > 0);
     QTRY_COMPARE_WITH_TIMEOUT(office.inbox().size(), 2, WaitMs);

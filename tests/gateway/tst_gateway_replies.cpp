@@ -9,11 +9,10 @@
 #include "support/StoreRows.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -39,16 +38,16 @@ QByteArray ReadAnswer(const QByteArray& body) {
            "\r\n\r\nOK\r\n";
 }
 
-// A gateway on a scripted modem that hears of the replies it could not build.
+// A gateway on a scripted modem, with the lines it gives the log about replies it could not
+// build.
 struct Bench : ScriptedGateway {
-    std::optional<AppError> failure;
+    QStringList failures;
 
     Bench() : ScriptedGateway(Office) {
         gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms, 20ms});
         link.behaveLikeModem();
-        QObject::connect(
-            &gateway.replies(), &AutoReplies::failed, &gateway,
-            [this](const QString&, qint32, const AppError& error) { failure = error; });
+        QObject::connect(&gateway, &Gateway::replyFailed, &gateway,
+                         [this](const QString& line) { failures.append(line); });
     }
 
     // The message at index is announced with this text; true once it has been read, stored and
@@ -96,6 +95,7 @@ private slots:
     void silentBooksDoNotHoldUpTheEventLoop();
     void overrunningReplyIsGivenUpAndTheNextIsAnswered();
     void slowBooksAnswerLater();
+    void stopQueuesTheAnswerBeingBuilt();
     void answersKeepTheOrderOfTheMessages();
 
 private:
@@ -140,18 +140,17 @@ void TestGatewayReplies::silentBooksDoNotHoldUpTheEventLoop() {
     SilentServer server;
     QVERIFY(server.listening());
     bench.useBooks(server.server(engine), engine);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^No reply to 9841000001 \\(inbox 1\\): "
-                                                           "3146: ")));
     LatencyProbe probe;
     probe.start();
 
     QVERIFY(bench.receive(1, "BAL 101"));
     QCOMPARE(bench.inbox(), QStringList{QStringLiteral("1|BAL 101")});
-    QTRY_VERIFY_WITH_TIMEOUT(bench.failure.has_value(), LoginWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bench.failures.size(), 1, LoginWaitMs);
     probe.stop();
     QVERIFY2(probe.worst() < Responsive, Milliseconds(probe.worst()));
-    QCOMPARE(bench.failure->number(), ErrorNumber::Database);
+    QVERIFY2(bench.failures.first().startsWith(
+                 QStringLiteral("No reply to 9841000001 (inbox 1): 3146: ")),
+             qPrintable(bench.failures.first()));
     QCOMPARE(server.accepted(), 1);
     QCOMPARE(bench.answers(), QStringList{});
 
@@ -167,13 +166,13 @@ void TestGatewayReplies::overrunningReplyIsGivenUpAndTheNextIsAnswered() {
     bench.gateway.replies().setTimeLimit(300ms);
     fixtures_->use(bench.store.db(), QStringLiteral("PostgreSQL"),
                    AccountingFixtures::Books::Cooperative, QStringLiteral("Zek"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                           "^No reply to 9841000001 \\(inbox 1\\): 3234: ")));
     QElapsedTimer since;
     since.start();
     QVERIFY(bench.receive(1, "BAL 101"));
-    QTRY_VERIFY_WITH_TIMEOUT(bench.failure.has_value(), WaitMs);
-    QCOMPARE(bench.failure->number(), 3234);
+    QTRY_COMPARE_WITH_TIMEOUT(bench.failures.size(), 1, WaitMs);
+    QVERIFY2(bench.failures.first().startsWith(
+                 QStringLiteral("No reply to 9841000001 (inbox 1): 3234: ")),
+             qPrintable(bench.failures.first()));
 
     bench.store.setSettings(QStringLiteral("Zek"), cooperative_, Office, QStringLiteral("SQLite"));
     QVERIFY(bench.receive(2, "MST 101"));
@@ -195,7 +194,21 @@ void TestGatewayReplies::slowBooksAnswerLater() {
     QTRY_COMPARE_WITH_TIMEOUT(bench.answers(), QStringList{Answer(Balance101, 1)}, SlowMs + WaitMs);
     probe.stop();
     QVERIFY2(probe.worst() < Responsive, Milliseconds(probe.worst()));
-    QVERIFY(!bench.failure);
+    QCOMPARE(bench.failures, QStringList{});
+}
+
+// The program is asked to end while an answer is being built: it ends once the answer is
+// queued, so that it goes out at the next start.
+void TestGatewayReplies::stopQueuesTheAnswerBeingBuilt() {
+    Bench bench;
+    fixtures_->use(bench.store.db(), QStringLiteral("PostgreSQL"),
+                   AccountingFixtures::Books::Cooperative, QStringLiteral("Zek"));
+    QSignalSpy stopped(&bench.gateway, &Gateway::stopped);
+    QVERIFY(bench.receive(1, "BAL 101"));
+    bench.gateway.Stop();
+    QCOMPARE(stopped.size(), 0);
+    QVERIFY(stopped.wait(SlowMs + WaitMs));
+    QCOMPARE(bench.answers(), QStringList{Answer(Balance101, 1)});
 }
 
 // Requests read together are answered in their order, each answer naming its own inbox row.
