@@ -73,9 +73,7 @@ void Worker::dispatch() {
     queue_.pop_front();
     if (thread_ == nullptr) {
         const int number = ++threadNumber_;
-        const QString suffix = u'@' + name_ + u'#' + QString::number(number) + u'/' +
-                               QString::number(reinterpret_cast<quintptr>(this), 16);
-        thread_ = new WorkerThread(box_, suffix,
+        thread_ = new WorkerThread(box_, name_,
                                    [this, number](const std::shared_ptr<WorkerJob>& job,
                                                   const std::optional<AppError>& error) {
                                        onFinished(number, job, error);

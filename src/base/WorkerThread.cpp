@@ -10,9 +10,10 @@ constexpr int InternalError = 51;
 
 } // namespace
 
-WorkerThread::WorkerThread(std::shared_ptr<PostBox> box, const QString& connectionSuffix,
-                           Finished finished)
-    : box_(std::move(box)), connections_(connectionSuffix), finished_(std::move(finished)) {}
+WorkerThread::WorkerThread(std::shared_ptr<PostBox> box, const QString& name, Finished finished)
+    : box_(std::move(box)),
+      connections_(u'@' + name + u'#' + QString::number(reinterpret_cast<quintptr>(this), 16)),
+      finished_(std::move(finished)) {}
 
 WorkerThread::~WorkerThread() {
     finish();

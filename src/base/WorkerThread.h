@@ -17,7 +17,9 @@ public:
     using Finished =
         std::function<void(const std::shared_ptr<WorkerJob>&, const std::optional<AppError>&)>;
 
-    WorkerThread(std::shared_ptr<PostBox> box, const QString& connectionSuffix, Finished finished);
+    // name tells the worker's connections from those of the others; the thread's own address
+    // makes them unique while the thread lives, which is as long as they do.
+    WorkerThread(std::shared_ptr<PostBox> box, const QString& name, Finished finished);
     ~WorkerThread() override;
 
     // From the owner's thread, while the thread has no job.

@@ -88,6 +88,7 @@ private slots:
     void failureEndsOnlyItsJob();
     void overrunningJobIsGivenUpAndTheNextRunsOnAFreshThread();
     void connectionsBelongToTheWorkerThread();
+    void threadLeftBehindKeepsItsConnectionNames();
 };
 
 // 20,000 rows reach the owner in order, in batches it can take, with the figures of the last
@@ -246,6 +247,36 @@ void TestWorker::connectionsBelongToTheWorkerThread() {
         QVERIFY(QSqlDatabase::contains(name));
     }
     QVERIFY(!QSqlDatabase::contains(name));
+}
+
+// A window closes while its worker waits on a server, and a new one opens in its place: the new
+// worker's connections never take the names of those the thread left behind still uses.
+void TestWorker::threadLeftBehindKeepsItsConnectionNames() {
+    Gate gate;
+    QSemaphore named;
+    QString leftBehind; // written before named is released
+    {
+        Worker worker(QStringLiteral("window"));
+        CallOnWorker<int>(worker,
+                          [&](JobControl& job) {
+                              leftBehind = job.connection(QStringLiteral("books"));
+                              named.release();
+                              return gate.hold(0)(job);
+                          },
+                          {});
+        QVERIFY(named.tryAcquire(1, WaitMs));
+    }
+    QString fresh;
+    {
+        Worker worker(QStringLiteral("window"));
+        CallOnWorker<QString>(
+            worker, [](JobControl& job) { return job.connection(QStringLiteral("books")); },
+            [&](QString name) { fresh = name; });
+        QTRY_VERIFY_WITH_TIMEOUT(!fresh.isEmpty(), WaitMs);
+    }
+    QVERIFY2(fresh != leftBehind, qPrintable(fresh));
+    gate.open.release();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.left, WaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestWorker)
