@@ -6,9 +6,6 @@
 
 namespace {
 
-// What Visual Basic called error 3234, "ODBC--remote query timeout expired".
-constexpr int QueryTimeout = 3234;
-
 // How long the owner waits for an idle or cancelled thread to end when the worker goes; a thread
 // stuck in a call is not waited for.
 constexpr unsigned long EndGraceMs = 100;
@@ -111,9 +108,10 @@ void Worker::onOverrun() {
     ++threadNumber_;
     dispatch();
     const double seconds = std::chrono::duration<double>(limit_).count();
-    end(job, {JobEnd::Kind::Failed,
-              AppError(QueryTimeout, QStringLiteral("Query timeout expired (") +
-                                         QString::number(seconds) + QStringLiteral(" s)"))});
+    end(job,
+        {JobEnd::Kind::Failed, AppError(ErrorNumber::QueryTimeout,
+                                        QStringLiteral("Query timeout expired (") +
+                                            QString::number(seconds) + QStringLiteral(" s)"))});
 }
 
 void Worker::end(const std::shared_ptr<WorkerJob>& job, const JobEnd& how) {

@@ -3,13 +3,6 @@
 #include <QMutexLocker>
 #include <exception>
 
-namespace {
-
-// What Visual Basic called error 51: a fault of the program itself, not of its data.
-constexpr int InternalError = 51;
-
-} // namespace
-
 WorkerThread::WorkerThread(std::shared_ptr<PostBox> box, const QString& name, Finished finished)
     : box_(std::move(box)),
       connections_(u'@' + name + u'#' + QString::number(reinterpret_cast<quintptr>(this), 16)),
@@ -58,7 +51,7 @@ std::optional<AppError> WorkerThread::runJob(WorkerJob& job) {
     } catch (const AppError& error) {
         return error;
     } catch (const std::exception& error) {
-        return AppError(InternalError, QString::fromLocal8Bit(error.what()));
+        return AppError(ErrorNumber::Internal, QString::fromLocal8Bit(error.what()));
     }
     return std::nullopt;
 }

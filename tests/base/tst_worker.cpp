@@ -203,7 +203,7 @@ void TestWorker::overrunningJobIsGivenUpAndTheNextRunsOnAFreshThread() {
         QTRY_COMPARE_WITH_TIMEOUT(answer, 2, WaitMs);
         QVERIFY(stuck.has_value());
         QCOMPARE(stuck->kind, JobEnd::Kind::Failed);
-        QCOMPARE(stuck->error->number(), 3234);
+        QCOMPARE(stuck->error->number(), ErrorNumber::QueryTimeout);
         QVERIFY(nextConnection != stuckConnection);
         QVERIFY(worker.idle());
 
