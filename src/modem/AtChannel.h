@@ -38,6 +38,9 @@ public:
     // Gives up the command in flight without calling its reply, for a program that is ending: a
     // modem asked for a message's text gets ESC, so it is back at commands for the next program.
     void abandon();
+    // How long the line must stay quiet before a command after an unanswered one is written;
+    // tests shorten it.
+    void setQuietPeriod(std::chrono::milliseconds period) { quiet_.setInterval(period); }
 
 signals:
     void messageAnnounced(const QString& memory, int index);

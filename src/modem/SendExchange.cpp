@@ -1,6 +1,7 @@
 #include "modem/SendExchange.h"
 
 #include "modem/ModemText.h"
+#include "modem/Preparation.h"
 #include "modem/SerialLink.h"
 
 namespace {
@@ -15,15 +16,8 @@ public:
                  std::function<void(const SendOutcome&)> done, std::shared_ptr<const Clock> clock,
                  const SendLimits& limits)
         : sn_(sn), done_(std::move(done)), clock_(std::move(clock)) {
-        QList<AtStep> steps;
-        for (std::size_t i = 0; i < PreparationCommands.size(); ++i) {
-            const bool last = i + 1 == PreparationCommands.size();
-            AtRequest prepare;
-            prepare.command = PreparationCommands.at(i);
-            prepare.limit = limits.preparation;
-            steps.append(
-                {prepare, [this, last](const AtResult& r) { return onPreparation(r, last); }});
-        }
+        QList<AtStep> steps = SettingsSteps(Preparation(), limits.preparation, preparation_,
+                                            [this] { return onPreparation(); });
         const QList<QByteArray> messages = ModemMessages(text);
         for (qsizetype i = 0; i < messages.size(); ++i) {
             const bool last = i + 1 == messages.size();
@@ -39,15 +33,12 @@ public:
     }
 
 private:
-    // The preparation passes when the modem confirms any of its commands; silence means it is
-    // off, and the row fails at once.
-    StepVerdict onPreparation(const AtResult& result, bool last) {
-        if (result.kind == AtResult::Kind::LinkLost)
+    // The preparation passes when the modem confirmed any of its commands: a refused or silent
+    // one among them does not fail the row, a modem that confirmed none does.
+    StepVerdict onPreparation() {
+        if (preparation_.lost)
             return interrupted(PortNotOpenError());
-        if (result.kind == AtResult::Kind::Timeout)
-            return conclude(SendOutcome::Kind::NotPrepared);
-        confirmed_ = confirmed_ || result.ok();
-        if (last && !confirmed_)
+        if (!preparation_.confirmed)
             return conclude(SendOutcome::Kind::NotPrepared);
         return StepVerdict::Next;
     }
@@ -82,7 +73,7 @@ private:
     qint32 sn_;
     std::function<void(const SendOutcome&)> done_;
     std::shared_ptr<const Clock> clock_;
-    bool confirmed_ = false;
+    SettingsTally preparation_;
 };
 
 } // namespace

@@ -47,8 +47,10 @@ QString RowState(const QSqlDatabase& store, int sn) {
 }
 
 // One send of Text to 9841000001 on a scripted modem, its outcome recorded in the row as the
-// gateway records it.
+// gateway records it. The line needs to fall quiet only briefly after a silent command.
 struct Bench {
+    Bench() { channel.setQuietPeriod(30ms); }
+
     TestStore store{Attempt};
     ScriptedLink link;
     AtChannel channel{link};
@@ -130,6 +132,17 @@ void TestSendExchange::outcomes_data() {
     QTest::newRow("one preparation command refused") << Script([](ScriptedLink& link) {
         link.on("AT+CSMP=17,167,0,241\r").answer("\r\nERROR\r\n");
         link.behaveLikeModem();
+    }) << Kind::Sent << sentText << sent << true;
+    QTest::newRow("one preparation command silent") << Script([](ScriptedLink& link) {
+        link.on("AT+CSMP=17,167,0,241\r").answer({});
+        link.behaveLikeModem();
+    }) << Kind::Sent << sentText << sent << true;
+    QTest::newRow("only the first preparation command answered") << Script([](ScriptedLink& link) {
+        link.on("AT\r").answer("\r\nOK\r\n");
+        link.behaveLikeModem();
+        link.on("AT+CMGF=1\r").answer({});
+        link.on("AT+CSCS=\"GSM\"\r").answer({});
+        link.on("AT+CSMP=17,167,0,241\r").answer({});
     }) << Kind::Sent << sentText << sent << true;
     QTest::newRow("preparation refused")
         << Script([](ScriptedLink& link) { link.onStart("AT").answer("\r\nERROR\r\n"); })
