@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 // The values one running office works with, created by main and handed down by reference to the
@@ -19,6 +20,8 @@ struct AppContext {
     QString StrToday;     // today's Nepali date, computed once at start
     QString dataDir;      // holds SMSData.db, the key and the lock file
     QString supportNumber = QStringLiteral("01-4100000"); // shown by Help
+    // How often the modem's storage is listed while it is idle, for what no announcement named.
+    std::chrono::milliseconds storageListing{std::chrono::minutes(1)};
     std::shared_ptr<const Clock> clock = std::make_shared<Clock>();
     // Qt SQL connection names of the local store and of the accounting database.
     QString storeConnection = QStringLiteral("store");

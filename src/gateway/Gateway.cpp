@@ -2,7 +2,6 @@
 
 #include "gateway/AttemptRecord.h"
 #include "gateway/ModemApplication.h"
-#include "modem/CallExchange.h"
 #include "store/ConfigurationReader.h"
 #include "store/Mailboxes.h"
 #include "store/Outbox.h"
@@ -13,9 +12,7 @@
 namespace {
 
 const QString DefaultOffice = QStringLiteral("From: Quorvex");
-const QString ReceivedText = QStringLiteral("1 Message Received.");
-const QString NothingReadText = QStringLiteral("Searching SMS in Range...");
-const QString CallRejectedText = QStringLiteral("Call Rejected.");
+const QString NoDeviceText = QStringLiteral("Searching Device for connection.");
 constexpr int SmallFont = 10;
 constexpr int LargeFont = 12;
 
@@ -23,12 +20,19 @@ constexpr int LargeFont = 12;
 
 Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent)
     : QObject(parent), ctx_(ctx), link_(std::move(link)), channel_(*link_), runner_(channel_),
-      replies_(ctx), intake_(ctx, replies_) {
+      replies_(ctx), intake_(ctx, replies_),
+      receiving_(
+          *link_, channel_, runner_, intake_, [this] { return modemIdle(); }, ctx.storageListing) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
-    connect(&channel_, &AtChannel::messageAnnounced, this,
-            [this](const QString&, int index) { onAnnounced(index); });
-    connect(&channel_, &AtChannel::ringing, this, &Gateway::onRinging);
+    connect(&receiving_, &Receiving::statusChanged, this,
+            [this](const QString& text) { setStatus(text); });
+    connect(&receiving_, &Receiving::traffic, this, [this] {
+        LngTick = 0;
+        countsRead_.invalidate();
+    });
+    connect(&receiving_, &Receiving::failed, this,
+            [this](const AppError& error) { modemError_ = error; });
     stopGrace_.setSingleShot(true);
     stopGrace_.setInterval(StopGrace);
     connect(&stopGrace_, &QTimer::timeout, this, &Gateway::endStop);
@@ -78,7 +82,7 @@ void Gateway::OpenModemPort(const PortChoice& port) {
     const bool wasOpen = link_->isOpen();
     link_->open(port);
     if (!wasOpen)
-        takeStoredMessages();
+        receiving_.portOpened();
 }
 
 void Gateway::Stop() {
@@ -86,6 +90,7 @@ void Gateway::Stop() {
         return endStop();
     stopping_ = true;
     Timer1.stop();
+    receiving_.stop();
     batch_.clear();
     runner_.dropQueued();
     if (runner_.idle() && replies_.idle())
@@ -233,66 +238,9 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
     } else if (link_->isOpen()) {
         setStatus(QStringLiteral("Searching SMS in Range..."), LargeFont);
     } else {
-        setStatus(QStringLiteral("Searching Device for connection."), LargeFont,
-                  StatusLevel::Warning);
+        setStatus(NoDeviceText, LargeFont, StatusLevel::Warning);
     }
     LngTick = 0;
-}
-
-// Every announcement counts as modem traffic; the read waits behind whatever the modem is doing.
-void Gateway::onAnnounced(int index) {
-    LngTick = 0;
-    if (stopping_)
-        return; // the message stays in the modem's storage for the next start
-    runner_.enqueue(FunctReceiveSMS(
-        index, [this](const ReceivedMessage& message) { intake_.take(message); },
-        [this](const ReceiveOutcome& outcome) { onReceived(outcome, true); }, receiveLimits_));
-}
-
-// The modem rings again every few seconds until the call is hung up: one hang-up is enough.
-void Gateway::onRinging() {
-    LngTick = 0;
-    if (hangingUp_ || stopping_)
-        return;
-    hangingUp_ = true;
-    runner_.enqueue(RejectCall([this](const AtResult& result) {
-        hangingUp_ = false;
-        if (result.kind == AtResult::Kind::LinkLost)
-            return;
-        setStatus(CallRejectedText);
-        LngTick = 0;
-    }));
-}
-
-// What arrived while the port was closed (or the program was not running) was announced to
-// nobody: the storage is listed and taken like announced messages.
-void Gateway::takeStoredMessages() {
-    runner_.enqueue(ListStoredMessages(
-        [this](const ReceivedMessage& message) { intake_.take(message); },
-        [this](const ReceiveOutcome& outcome) { onReceived(outcome, false); }, receiveLimits_));
-}
-
-void Gateway::onReceived(const ReceiveOutcome& outcome, bool announced) {
-    intake_.removed(outcome.taken);
-    if (!outcome.taken.isEmpty())
-        countsRead_.invalidate();
-    if (outcome.error)
-        modemError_ = outcome.error;
-    switch (outcome.kind) {
-    case ReceiveOutcome::Kind::Received:
-        setStatus(ReceivedText);
-        LngTick = 0;
-        break;
-    case ReceiveOutcome::Kind::NothingRead:
-        // An empty storage at the port's opening is no failed read.
-        if (announced) {
-            setStatus(NothingReadText);
-            LngTick = 0;
-        }
-        break;
-    case ReceiveOutcome::Kind::Interrupted:
-        break; // silent, as any error of a receive; the message stays in the modem
-    }
 }
 
 void Gateway::setStatus(const QString& text, int pointSize, StatusLevel level) {

@@ -4,6 +4,7 @@
 #include "gateway/AppContext.h"
 #include "gateway/AutoReplies.h"
 #include "gateway/InboxIntake.h"
+#include "gateway/Receiving.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
 #include "modem/ReceiveExchange.h"
@@ -23,11 +24,11 @@
 // (its store, configuration and clock). The main window is a view of it and --headless runs it
 // alone; everything either of them shows comes through its signals.
 //
-// Receiving is driven by the modem, not by the timer: an announced message is read, stored and
-// deleted by an exchange queued behind whatever the modem is doing, and answered from the books
-// off the interface thread; an incoming call is hung up; and each time the port opens, the
-// messages already in the modem's storage are taken the same way. A reply that cannot be built
-// is reported by replyFailed(), for the log: the operator never saw such failures.
+// Receiving is driven by the modem, not by the timer (Receiving): an announced message is read,
+// stored and deleted by an exchange queued behind whatever the modem is doing, and answered from
+// the books off the interface thread; an incoming call is hung up; the storage is listed when the
+// port opens and now and then. A reply that cannot be built is reported by replyFailed(), for the
+// log: the operator never saw such failures.
 class Gateway : public QObject {
     Q_OBJECT
 public:
@@ -96,7 +97,8 @@ public:
     // No batch in flight and no exchange running or queued.
     bool modemIdle() const { return !sending() && runner_.idle(); }
     void setSendLimits(const SendLimits& limits) { sendLimits_ = limits; }
-    void setReceiveLimits(const ReceiveLimits& limits) { receiveLimits_ = limits; }
+    void setReceiveLimits(const ReceiveLimits& limits) { receiving_.setLimits(limits); }
+    Receiving& receiving() { return receiving_; }
 
     // The tick counters, open to the windows and tests as the main window's fields.
     qint32 LngTick = 0;
@@ -130,20 +132,15 @@ private:
     void refreshStatus(const std::optional<AppError>& error);
     void endStop();
     void stopIfIdle();
-    void onAnnounced(int index);
-    void onRinging();
-    void takeStoredMessages();
-    void onReceived(const ReceiveOutcome& outcome, bool announced);
 
     AppContext& ctx_;
     std::unique_ptr<SerialLink> link_;
     AtChannel channel_;
     ExchangeRunner runner_;
     SendLimits sendLimits_;
-    ReceiveLimits receiveLimits_;
     AutoReplies replies_;
     InboxIntake intake_;
-    bool hangingUp_ = false;       // a hang-up is queued or running
+    Receiving receiving_;
     QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
     bool sendingRow_ = false;
     // A serial or store error of an exchange that ended after its tick, for the next tick's status.

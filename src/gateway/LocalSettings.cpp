@@ -8,4 +8,7 @@ void ReadLocalSettings(AppContext& ctx) {
                         QSettings::IniFormat);
     ctx.supportNumber =
         ini.value(QStringLiteral("Help/SupportNumber"), ctx.supportNumber).toString();
+    const qint64 seconds = ini.value(QStringLiteral("Modem/ListStorageSeconds"), 0).toLongLong();
+    if (seconds > 0)
+        ctx.storageListing = std::chrono::seconds(seconds);
 }

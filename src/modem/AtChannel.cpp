@@ -2,23 +2,31 @@
 
 #include "base/AppError.h"
 #include "modem/ModemCommands.h"
+#include "modem/ReceivedMessage.h"
+
+namespace {
+
+bool IsFinalResult(AtResult::Kind kind) {
+    using Kind = AtResult::Kind;
+    return kind == Kind::Ok || kind == Kind::Error || kind == Kind::CmsError ||
+           kind == Kind::CmeError;
+}
+
+} // namespace
 
 AtChannel::AtChannel(SerialLink& link, QObject* parent) : QObject(parent), link_(link) {
     limit_.setSingleShot(true);
-    settle_.setSingleShot(true);
     quiet_.setSingleShot(true);
     quiet_.setInterval(QuietAfterSilence);
     limit_.setTimerType(Qt::PreciseTimer);
-    settle_.setTimerType(Qt::PreciseTimer);
     connect(&limit_, &QTimer::timeout, this, &AtChannel::onLimit);
-    connect(&settle_, &QTimer::timeout, this, [this] { finish(settling_->kind, settling_->code); });
     connect(&quiet_, &QTimer::timeout, this, [this] {
         if (phase_ == Phase::Quieting)
             start();
     });
     connect(&link_, &SerialLink::received, this, &AtChannel::onReceived);
     connect(&link_, &SerialLink::lost, this, [this] {
-        splitter_.clearPartial();
+        splitter_.clear();
         quiet_.stop();
         if (busy())
             finish(AtResult::Kind::LinkLost);
@@ -31,12 +39,17 @@ void AtChannel::run(const AtRequest& request, Reply reply) {
     request_ = request;
     reply_ = std::move(reply);
     lines_.clear();
-    storedText_ = false;
     if (quiet_.isActive()) {
         phase_ = Phase::Quieting;
         return;
     }
     start();
+}
+
+void AtChannel::cancelPending() {
+    Q_ASSERT(!busy());
+    write(QByteArray(1, Esc));
+    beQuiet();
 }
 
 void AtChannel::start() {
@@ -48,17 +61,18 @@ void AtChannel::start() {
 }
 
 void AtChannel::onReceived(const QByteArray& bytes) {
-    for (const QByteArray& line : splitter_.feed(bytes))
-        onLine(line);
+    splitter_.append(bytes);
+    while (std::optional<QByteArray> line = splitter_.next())
+        onLine(*line);
     if (phase_ == Phase::Prompt && IsPrompt(splitter_.partial())) {
-        splitter_.clearPartial();
+        splitter_.clear();
         onPrompt();
     }
 }
 
 void AtChannel::onLine(const QByteArray& line) {
-    if (storedText_ && !settling_)
-        return onStoredText(line);
+    if (takeText(line))
+        return;
     if (line.isEmpty())
         return; // framing, outside a message's text
     if (busy() && echo_.take(line))
@@ -77,27 +91,41 @@ void AtChannel::onLine(const QByteArray& line) {
         return onPrompt();
     if (EchoFilter::normalised(line).isEmpty())
         return; // the prompts a modem answers to every CR of a text
-    if (settling_) {
-        // More came after the "final" result: it was a line of the answer.
-        lines_.append(settlingLine_);
-        settling_.reset();
-        settle_.stop();
-    }
     if (const std::optional<FinalResult> result = ParseFinalResult(line))
-        return onFinalResult(line, *result);
+        return onFinalResult(*result);
     lines_.append(line);
-    storedText_ = storedText_ || IsStoredMessageHeader(line);
+    if (phase_ == Phase::Answer && IsStoredMessageHeader(line))
+        beginText(line);
     // The modem's own answer to a text (+CMGS: <mr>) comes after all the echo there will be.
     if (phase_ == Phase::TextAnswer && line.startsWith('+'))
         echo_.clear();
 }
 
-// A sender may write "RING" or "+CMTI: ..." in a message; a modem holds its own announcements
-// back while it answers, so inside the text they are the sender's words.
-void AtChannel::onStoredText(const QByteArray& line) {
-    if (const std::optional<FinalResult> result = ParseFinalResult(line))
-        return onFinalResult(line, *result);
-    lines_.append(line);
+// A sender may write "RING", "+CMTI: ..." or "OK" in a message; inside its text they are the
+// sender's words. True when the line was part of a text.
+bool AtChannel::takeText(const QByteArray& line) {
+    if (countedText_) {
+        countedText_ = false;
+        lines_.append(line);
+        return true;
+    }
+    if (!uncountedText_)
+        return false;
+    if (uncountedText_->take(line))
+        return true;
+    lines_.append(uncountedText_->text());
+    uncountedText_.reset();
+    uncertainEnd_ = true;
+    return false;
+}
+
+void AtChannel::beginText(const QByteArray& header) {
+    if (const std::optional<qsizetype> length = TextLength(QString::fromLatin1(header))) {
+        countedText_ = true;
+        splitter_.takeText(*length);
+    } else {
+        uncountedText_.emplace(IsListedMessageHeader(header));
+    }
 }
 
 bool AtChannel::takeUnsolicited(const QByteArray& line) {
@@ -112,15 +140,9 @@ bool AtChannel::takeUnsolicited(const QByteArray& line) {
     return false;
 }
 
-void AtChannel::onFinalResult(const QByteArray& line, const FinalResult& result) {
+void AtChannel::onFinalResult(const FinalResult& result) {
     if (phase_ == Phase::Prompt && result.kind == AtResult::Kind::Ok)
         return finish(AtResult::Kind::NoPrompt); // the command ended without asking for the text
-    if (phase_ != Phase::Prompt && request_.settle.count() > 0) {
-        settling_ = result;
-        settlingLine_ = line;
-        settle_.start(request_.settle);
-        return;
-    }
     finish(result.kind, result.code);
 }
 
@@ -133,12 +155,16 @@ void AtChannel::onPrompt() {
 }
 
 void AtChannel::onLimit() {
-    if (settling_)
-        return finish(settling_->kind, settling_->code);
     if (phase_ == Phase::Prompt) {
         // Never the text without the prompt: cancel the command instead.
         write(QByteArray(1, Esc));
         return finish(AtResult::Kind::NoPrompt);
+    }
+    if (uncountedText_) {
+        if (const auto unframed = uncountedText_->unframedResult()) {
+            lines_.append(unframed->text);
+            return finish(unframed->result.kind, unframed->result.code);
+        }
     }
     finish(AtResult::Kind::Timeout);
 }
@@ -153,19 +179,24 @@ void AtChannel::abandon() {
 }
 
 void AtChannel::finish(AtResult::Kind kind, int code) {
-    if (kind == AtResult::Kind::Timeout || kind == AtResult::Kind::NoPrompt) {
-        quiet_.start();
-        quietSince_.start();
-    }
+    // A text ended by structure alone may have been ended early by its sender: the rest of it
+    // then follows at once, and must pass before the next command, or it would be that command's
+    // answer. The modem writes an answer in one burst, so the line falling quiet shows its end.
+    if (kind == AtResult::Kind::Timeout || kind == AtResult::Kind::NoPrompt || uncertainEnd_)
+        beQuiet();
+    uncertainEnd_ = false;
     AtResult result{kind, code, std::move(lines_)};
     phase_ = Phase::Idle;
     lines_.clear();
     echo_.clear();
-    settling_.reset();
+    countedText_ = false;
+    uncountedText_.reset();
+    splitter_.stopText();
     limit_.stop();
-    settle_.stop();
     Reply reply = std::move(reply_);
     reply_ = nullptr;
+    if (IsFinalResult(kind))
+        emit answered();
     if (reply)
         reply(result);
 }
@@ -188,4 +219,9 @@ bool AtChannel::write(const QByteArray& bytes) {
     } catch (const AppError&) {
         return false;
     }
+}
+
+void AtChannel::beQuiet() {
+    quiet_.start();
+    quietSince_.start();
 }

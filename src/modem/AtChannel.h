@@ -4,6 +4,7 @@
 #include "modem/AtResult.h"
 #include "modem/EchoFilter.h"
 #include "modem/SerialLink.h"
+#include "modem/UncountedText.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -17,7 +18,11 @@
 //
 // Every line is looked at whatever runs: the echo of what was written is dropped, announcements
 // (+CMTI) and calls (RING) are taken out and signalled, final results count only as whole lines.
-// The modem's input is never cleared, so no announcement is lost between commands.
+// The one exception is a stored message's text in an answer: it is the sender's, whatever it
+// reads, and is delimited by the length the modem gives (AT+CSDH=1), else by structure
+// (UncountedText). All of that belongs to the command: once it has ended, every line is the
+// modem's own again. The modem's input is never cleared, so no announcement is lost between
+// commands.
 inline constexpr std::chrono::milliseconds QuietAfterSilence{500};
 // A line that never falls quiet (noise) delays the next command no longer than this.
 inline constexpr std::chrono::milliseconds LongestQuieting{5000};
@@ -38,13 +43,20 @@ public:
     // Gives up the command in flight without calling its reply, for a program that is ending: a
     // modem asked for a message's text gets ESC, so it is back at commands for the next program.
     void abandon();
-    // How long the line must stay quiet before a command after an unanswered one is written;
-    // tests shorten it.
+    // How long the line must stay quiet before a command after an unanswered one (or an
+    // uncertain end, or ESC) is written; tests shorten it.
     void setQuietPeriod(std::chrono::milliseconds period) { quiet_.setInterval(period); }
+
+    // Ends whatever the modem was left in the middle of by an earlier program (a message text
+    // after the prompt): writes ESC, and the next command waits for the line to fall quiet, so
+    // that what the modem says to it is not taken for that command's answer. Only while idle.
+    void cancelPending();
 
 signals:
     void messageAnnounced(const QString& memory, int index);
     void ringing();
+    // A command got its final result: the modem is there and answering.
+    void answered();
 
 private:
     enum class Phase {
@@ -58,14 +70,16 @@ private:
     void start();
     void onReceived(const QByteArray& bytes);
     void onLine(const QByteArray& line);
-    void onStoredText(const QByteArray& line);
+    bool takeText(const QByteArray& line);
+    void beginText(const QByteArray& header);
     bool takeUnsolicited(const QByteArray& line);
-    void onFinalResult(const QByteArray& line, const FinalResult& result);
+    void onFinalResult(const FinalResult& result);
     void onPrompt();
     void onLimit();
     void finish(AtResult::Kind kind, int code = 0);
     void finishLater(AtResult::Kind kind);
     bool write(const QByteArray& bytes);
+    void beQuiet();
 
     SerialLink& link_;
     LineSplitter splitter_;
@@ -74,14 +88,12 @@ private:
     AtRequest request_;
     Reply reply_;
     QList<QByteArray> lines_;
-    // Lines after a stored message's header are its text, whatever they say.
-    bool storedText_ = false;
-    quint64 generation_ = 0; // tells a late queued failure from the command now running
-    // A final result waiting for the line to be quiet (AtRequest::settle).
-    std::optional<FinalResult> settling_;
-    QByteArray settlingLine_;
+    // The text after a stored message's header: counted (the splitter delivers it whole) or not.
+    bool countedText_ = false;
+    std::optional<UncountedText> uncountedText_;
+    bool uncertainEnd_ = false; // the answer held a text delimited by structure alone
+    quint64 generation_ = 0;    // tells a late queued failure from the command now running
     QTimer limit_;
-    QTimer settle_;
     // After a command went unanswered its answer may still come; the next command is written only
     // once the line has been quiet this long, so a late answer is never taken for its own.
     QTimer quiet_;

@@ -56,7 +56,11 @@ std::optional<Announcement> ParseAnnouncement(QByteArrayView line) {
 }
 
 bool IsStoredMessageHeader(QByteArrayView line) {
-    return line.startsWith("+CMGR:") || line.startsWith("+CMGL:");
+    return line.startsWith("+CMGR:") || IsListedMessageHeader(line);
+}
+
+bool IsListedMessageHeader(QByteArrayView line) {
+    return line.startsWith("+CMGL:");
 }
 
 bool IsRing(QByteArrayView line) {
@@ -68,19 +72,49 @@ bool IsPrompt(QByteArrayView partialLine) {
     return partialLine == "> " || partialLine == ">";
 }
 
-QList<QByteArray> LineSplitter::feed(QByteArrayView bytes) {
-    QList<QByteArray> lines;
-    for (const char c : bytes) {
-        const bool completesCrLf = c == '\n' && afterCr_;
-        afterCr_ = c == '\r';
-        if (completesCrLf)
-            continue;
-        if (c != '\r' && c != '\n') {
-            partial_ += c;
-            continue;
-        }
-        lines.append(partial_);
-        partial_.clear();
+void LineSplitter::append(QByteArrayView bytes) {
+    pending_.append(bytes);
+}
+
+std::optional<QByteArray> LineSplitter::next() {
+    if (afterCr_ && !pending_.isEmpty()) {
+        afterCr_ = false;
+        if (pending_.front() == '\n')
+            pending_.remove(0, 1);
     }
+    if (!textLength_)
+        return cut(0);
+    // One byte past the text is needed to see whether its line ends there.
+    if (pending_.size() <= *textLength_)
+        return std::nullopt;
+    std::optional<QByteArray> text = cut(*textLength_);
+    if (text)
+        textLength_.reset();
+    return text;
+}
+
+std::optional<QByteArray> LineSplitter::cut(qsizetype from) {
+    qsizetype end = from;
+    while (end < pending_.size() && pending_.at(end) != '\r' && pending_.at(end) != '\n')
+        ++end;
+    if (end == pending_.size())
+        return std::nullopt;
+    QByteArray line = pending_.first(end);
+    afterCr_ = pending_.at(end) == '\r';
+    pending_.remove(0, end + 1);
+    return line;
+}
+
+QList<QByteArray> LineSplitter::feed(QByteArrayView bytes) {
+    append(bytes);
+    QList<QByteArray> lines;
+    while (std::optional<QByteArray> line = next())
+        lines.append(std::move(*line));
     return lines;
+}
+
+void LineSplitter::clear() {
+    pending_.clear();
+    afterCr_ = false;
+    textLength_.reset();
 }

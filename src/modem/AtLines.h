@@ -29,6 +29,8 @@ std::optional<Announcement> ParseAnnouncement(QByteArrayView line);
 // The header of a stored message in a read or list answer (+CMGR: / +CMGL:); the message's own
 // text follows it.
 bool IsStoredMessageHeader(QByteArrayView line);
+// The header of a stored message in a listing (+CMGL:).
+bool IsListedMessageHeader(QByteArrayView line);
 
 // An incoming call: RING, or +CRING: <type> when the modem reports the call's type.
 bool IsRing(QByteArrayView line);
@@ -37,15 +39,26 @@ bool IsRing(QByteArrayView line);
 bool IsPrompt(QByteArrayView partialLine);
 
 // Cuts the bytes from the modem into lines at CR LF, CR or LF (CR LF is one break). Two breaks in a
-// row give an empty line, which matters only inside a message's text. What follows the last line
-// break waits in partial() for the rest of its line.
+// row give an empty line. A stored message's text is taken whole instead when the modem has said
+// its length: after takeText(n) the next item is the n bytes after the line just taken, line
+// breaks and all, up to the end of the line they end in.
 class LineSplitter {
 public:
+    void append(QByteArrayView bytes);
+    // The next whole line (or text), once all of it has arrived.
+    std::optional<QByteArray> next();
+    // append(), then every whole line.
     QList<QByteArray> feed(QByteArrayView bytes);
-    const QByteArray& partial() const { return partial_; }
-    void clearPartial() { partial_.clear(); }
+    void takeText(qsizetype length) { textLength_ = length; }
+    void stopText() { textLength_.reset(); }
+    // What has arrived of the line in progress.
+    const QByteArray& partial() const { return pending_; }
+    void clear();
 
 private:
-    QByteArray partial_;
-    bool afterCr_ = false;
+    std::optional<QByteArray> cut(qsizetype from);
+
+    QByteArray pending_;
+    bool afterCr_ = false; // an LF that comes next belongs to the break before it
+    std::optional<qsizetype> textLength_;
 };

@@ -12,9 +12,6 @@ struct AtRequest {
     // When set: wait for the prompt, then write this text (modem bytes) and Ctrl-Z.
     std::optional<QByteArray> text;
     std::chrono::milliseconds promptLimit{5000};
-    // When not zero, a final result counts only once the line has been quiet this long; a line
-    // after it makes it part of the information (a message body line that reads "OK").
-    std::chrono::milliseconds settle{0};
 };
 
 // How a command ended, as a value.
@@ -30,8 +27,11 @@ struct AtResult {
     };
 
     Kind kind = Kind::Timeout;
-    int code = 0;            // of +CMS ERROR / +CME ERROR; 0 when the modem gave words instead
-    QList<QByteArray> lines; // information lines between the command and its final result
+    int code = 0; // of +CMS ERROR / +CME ERROR; 0 when the modem gave words instead
+    // Information lines between the command and its final result. A stored message's header
+    // (+CMGR:, +CMGL:) is always followed by one element, the message's whole text, its line
+    // breaks kept as CR LF.
+    QList<QByteArray> lines;
 
     bool ok() const { return kind == Kind::Ok; }
     // The modem answered and said no.

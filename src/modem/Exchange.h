@@ -42,9 +42,16 @@ public:
 protected:
     // The table; set before start().
     void setSteps(QList<AtStep> steps) { steps_ = std::move(steps); }
+    // From a handler: these steps run next, before the rest of the table (what a listing found,
+    // the deletion of what was read).
+    void insertNext(const QList<AtStep>& steps);
+    // Called once, when the exchange is over, just before finished().
+    virtual void concluded() {}
+    AtChannel& channel() { return *channel_; }
 
 private:
     void runStep();
+    void conclude();
 
     AtChannel* channel_ = nullptr;
     QList<AtStep> steps_;

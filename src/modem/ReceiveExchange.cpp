@@ -2,18 +2,20 @@
 
 #include "modem/AtChannel.h"
 #include "modem/GsmAlphabet.h"
+#include "modem/Preparation.h"
 #include "modem/SerialLink.h"
-
-#include <QSet>
 
 namespace {
 
-using Parse = std::function<QList<ReceivedMessage>(const QStringList&)>;
+AtRequest Command(const QByteArray& command, std::chrono::milliseconds limit) {
+    AtRequest request;
+    request.command = command;
+    request.limit = limit;
+    return request;
+}
 
-// Messages the modem received, read or not; not those it keeps for sending.
-bool IsReceived(const ReceivedMessage& message) {
-    return message.status == QStringLiteral("REC UNREAD") ||
-           message.status == QStringLiteral("REC READ");
+QByteArray Quoted(QByteArrayView text) {
+    return '"' + text.toByteArray() + '"';
 }
 
 // The answer's lines as text: the modem writes them in the GSM alphabet (AT+CSCS="GSM").
@@ -25,178 +27,206 @@ QStringList TextLines(const QList<QByteArray>& lines) {
     return text;
 }
 
-// After a preparation or deleting command: a refusal does not stop the stage, silence or a lost
-// port does (the modem is off or gone).
-StepVerdict GoOnUnlessSilent(const AtResult& result, bool& lost) {
-    lost = result.kind == AtResult::Kind::LinkLost;
-    const bool silent = lost || result.kind == AtResult::Kind::Timeout;
-    return silent ? StepVerdict::Done : StepVerdict::Next;
-}
-
-AtRequest Command(const QByteArray& command, std::chrono::milliseconds limit) {
-    AtRequest request;
-    request.command = command;
-    request.limit = limit;
-    return request;
-}
-
-// The preparation, then the command that reads; keeps what the modem answered to that command.
-class ReadingSteps : public StepExchange {
+// What an announced read and a listing share: reading one place, taking a received message into
+// the inbox, deleting it, and the outcome.
+class ReceiveExchange : public StepExchange {
 public:
-    ReadingSteps(const AtRequest& reading, std::chrono::milliseconds preparation) {
-        QList<AtStep> steps;
-        // A refusal of the preparation is left to the read to tell.
-        for (const char* command : PreparationCommands)
-            steps.append({Command(command, preparation),
-                          [this](const AtResult& r) { return GoOnUnlessSilent(r, lost); }});
-        steps.append({reading, [this](const AtResult& r) {
-                          lost = r.kind == AtResult::Kind::LinkLost;
-                          answer = r;
-                          return StepVerdict::Done;
-                      }});
-        setSteps(std::move(steps));
+    ReceiveExchange(std::shared_ptr<ModemSession> session, InboxTaker take, ReceiveDone done,
+                    const ReceiveLimits& limits)
+        : session_(std::move(session)), limits_(limits), take_(std::move(take)),
+          done_(std::move(done)) {}
+
+protected:
+    // AT+CMGR=<index>; a received message there is taken and its deletion comes next. A refusal
+    // (an empty place) goes on with the rest, silence does not.
+    AtStep readStep(int index) {
+        return {Command("AT+CMGR=" + QByteArray::number(index), limits_.read),
+                [this, index](const AtResult& result) {
+                    if (!result.ok())
+                        return unlessSilent(result);
+                    std::optional<ReceivedMessage> message =
+                        ParseReadAnswer(TextLines(result.lines));
+                    if (!message || !IsReceivedStatus(message->status))
+                        return StepVerdict::Next;
+                    message->index = index;
+                    return take(*message);
+                }};
     }
 
-    std::optional<AtResult> answer; // none when the modem stayed silent to the preparation
-    bool lost = false;
-};
+    // AT+CPMS="<memory>": what follows reads and deletes there. A refusal leaves the modem where it
+    // was; the read is tried there all the same.
+    AtStep selectStep(const QString& memory) {
+        return {Command("AT+CPMS=" + Quoted(memory.toLatin1()), limits_.preparation),
+                [this, memory](const AtResult& result) {
+                    if (result.ok())
+                        session_->reading = memory;
+                    return result.kind == AtResult::Kind::LinkLost ? lostPort() : StepVerdict::Next;
+                }};
+    }
 
-// "AT", "AT+CMGF=1" and "AT+CMGD=<i>" for each index; notes which deletions the modem confirmed.
-// Silence or a lost port ends it: the rest stay in the modem.
-class RemovalSteps : public StepExchange {
-public:
-    RemovalSteps(const QList<int>& indexes, std::chrono::milliseconds limit) {
-        QList<AtStep> steps;
-        const auto next = [this](const AtResult& r) { return GoOnUnlessSilent(r, lost); };
-        for (const int index : indexes) {
-            steps.append({Command("AT", limit), next});
-            steps.append({Command("AT+CMGF=1", limit), next});
-            steps.append({Command("AT+CMGD=" + QByteArray::number(index), limit),
-                          [this, index](const AtResult& r) {
-                              if (r.ok())
-                                  deleted.insert(index);
-                              return GoOnUnlessSilent(r, lost);
-                          }});
+    StepVerdict unlessSilent(const AtResult& result) {
+        if (result.kind == AtResult::Kind::LinkLost)
+            return lostPort();
+        if (result.kind == AtResult::Kind::Timeout)
+            return silent();
+        return StepVerdict::Next;
+    }
+    StepVerdict silent() {
+        outcome_.unanswered = true;
+        return StepVerdict::Done;
+    }
+    StepVerdict lostPort() {
+        outcome_.error = PortNotOpenError();
+        return StepVerdict::Done;
+    }
+
+    void concluded() override {
+        using Kind = ReceiveOutcome::Kind;
+        outcome_.kind = !outcome_.taken.isEmpty() ? Kind::Received
+                        : outcome_.error          ? Kind::Interrupted
+                                                  : Kind::NothingRead;
+        done_(outcome_);
+    }
+
+    std::shared_ptr<ModemSession> session_;
+    ReceiveLimits limits_;
+    SettingsTally tally_;
+    ReceiveOutcome outcome_;
+
+private:
+    // Into the inbox, then "AT", "AT+CMGF=1", "AT+CMGD=<index>". An inbox that cannot keep it
+    // ends the exchange: this message and the rest stay in the modem.
+    StepVerdict take(const ReceivedMessage& message) {
+        try {
+            take_(message);
+        } catch (const AppError& error) {
+            outcome_.error = error;
+            return StepVerdict::Done;
         }
-        setSteps(std::move(steps));
+        outcome_.taken.append({message, false});
+        const qsizetype taken = outcome_.taken.size() - 1;
+        const auto next = [this](const AtResult& r) { return unlessSilent(r); };
+        insertNext({
+            {Command("AT", limits_.removal), next},
+            {Command("AT+CMGF=1", limits_.removal), next},
+            {Command("AT+CMGD=" + QByteArray::number(message.index), limits_.removal),
+             [this, taken](const AtResult& result) {
+                 outcome_.taken[taken].deleted = result.ok();
+                 return unlessSilent(result);
+             }},
+        });
+        return StepVerdict::Next;
     }
 
-    QSet<int> deleted;
-    bool lost = false;
+    InboxTaker take_;
+    ReceiveDone done_;
 };
 
-// Reads, takes what was received into the inbox, then deletes what the inbox kept. Each stage is
-// a step table of its own, run on the channel in turn.
-class InboxExchange : public Exchange {
+class AnnouncedRead : public ReceiveExchange {
 public:
-    InboxExchange(AtRequest reading, Parse parse, InboxTaker take,
-                  std::function<void(const ReceiveOutcome&)> done, const ReceiveLimits& limits)
-        : reading_(std::move(reading)), parse_(std::move(parse)), take_(std::move(take)),
-          done_(std::move(done)), limits_(limits) {}
-
-    void start(AtChannel& channel) override {
-        channel_ = &channel;
-        auto reading = std::make_unique<ReadingSteps>(reading_, limits_.preparation);
-        ReadingSteps& steps = *reading;
-        runStage(std::move(reading), [this, &steps] { onRead(steps); });
+    AnnouncedRead(int index, const QString& memory, std::shared_ptr<ModemSession> session,
+                  InboxTaker take, ReceiveDone done, const ReceiveLimits& limits)
+        : ReceiveExchange(std::move(session), std::move(take), std::move(done), limits),
+          memory_(memory) {
+        QList<AtStep> steps = SettingsSteps(Preparation(), limits.preparation, tally_,
+                                            [this] { return onPrepared(); });
+        steps.append(readStep(index));
+        setSteps(std::move(steps));
     }
 
 private:
-    void runStage(std::unique_ptr<StepExchange> stage, std::function<void()> then) {
-        if (stage_)
-            stage_.release()->deleteLater(); // it is still emitting finished()
-        stage_ = std::move(stage);
-        connect(stage_.get(), &Exchange::finished, this, std::move(then));
-        stage_->start(*channel_);
+    // A modem that answered none of the preparation is not asked to read.
+    StepVerdict onPrepared() {
+        if (tally_.lost)
+            return lostPort();
+        if (!tally_.answered)
+            return silent();
+        if (session_->reading != memory_)
+            insertNext({selectStep(memory_)});
+        return StepVerdict::Next;
     }
 
-    void onRead(const ReadingSteps& reading) {
-        if (reading.lost)
-            error_ = PortNotOpenError();
-        if (!reading.answer || !reading.answer->ok())
-            return report();
-        takeReceived(parse_(TextLines(reading.answer->lines)));
-        if (taken_.isEmpty())
-            return report();
-        QList<int> indexes;
-        for (const TakenMessage& taken : std::as_const(taken_))
-            indexes.append(taken.message.index);
-        auto removal = std::make_unique<RemovalSteps>(indexes, limits_.removal);
-        RemovalSteps& steps = *removal;
-        runStage(std::move(removal), [this, &steps] { onRemoved(steps); });
-    }
-
-    // In order, until the inbox refuses one: that one and the rest stay in the modem.
-    void takeReceived(const QList<ReceivedMessage>& messages) {
-        for (const ReceivedMessage& message : messages) {
-            if (!IsReceived(message))
-                continue;
-            try {
-                take_(message);
-            } catch (const AppError& error) {
-                error_ = error;
-                return;
-            }
-            taken_.append({message, false});
-        }
-    }
-
-    void onRemoved(const RemovalSteps& removal) {
-        for (TakenMessage& taken : taken_)
-            taken.deleted = removal.deleted.contains(taken.message.index);
-        if (removal.lost && !error_)
-            error_ = PortNotOpenError();
-        report();
-    }
-
-    void report() {
-        using Kind = ReceiveOutcome::Kind;
-        const Kind kind = !taken_.isEmpty() ? Kind::Received
-                          : error_          ? Kind::Interrupted
-                                            : Kind::NothingRead;
-        done_({kind, taken_, error_});
-        emit finished();
-    }
-
-    AtRequest reading_;
-    Parse parse_;
-    InboxTaker take_;
-    std::function<void(const ReceiveOutcome&)> done_;
-    ReceiveLimits limits_;
-    AtChannel* channel_ = nullptr;
-    std::unique_ptr<StepExchange> stage_;
-    QList<TakenMessage> taken_;
-    std::optional<AppError> error_;
+    QString memory_;
 };
 
-AtRequest Reading(const QByteArray& command, std::chrono::milliseconds limit,
-                  const ReceiveLimits& limits) {
-    AtRequest request = Command(command, limit);
-    request.settle = limits.settle;
-    return request;
-}
+class Listing : public ReceiveExchange {
+public:
+    using ReceiveExchange::ReceiveExchange;
+
+    // What the listing begins with is decided when it runs: the port may have opened again since
+    // it was queued.
+    void start(AtChannel& channel) override {
+        const bool opening = !session_->setUp;
+        QList<AtStep> steps;
+        if (opening) {
+            channel.cancelPending();
+            steps.append(wakeStep(1));
+        }
+        const QByteArray storage = Quoted(SessionStorage);
+        const QList<QByteArray> settings{
+            "AT+CMGF=1",         "AT+CSCS=\"GSM\"",
+            "AT+CNMI=2,1,0,0,0", "AT+CPMS=" + storage + ',' + storage + ',' + storage,
+            "AT+CSDH=1",
+        };
+        steps.append(SettingsSteps(
+            settings, limits_.preparation, tally_, [this] { return onSetUp(); },
+            [this](const QByteArray& command, const AtResult& result) {
+                if (command.startsWith("AT+CPMS"))
+                    session_->reading =
+                        result.ok() ? QString::fromLatin1(SessionStorage) : QString();
+            }));
+        steps.append(listStep());
+        setSteps(std::move(steps));
+        StepExchange::start(channel);
+    }
+
+private:
+    // "AT" until the modem answers, a few times at most.
+    AtStep wakeStep(int attempt) {
+        return {Command("AT", limits_.preparation), [this, attempt](const AtResult& result) {
+                    if (result.kind != AtResult::Kind::Timeout)
+                        return unlessSilent(result);
+                    if (attempt == WakeTries)
+                        return silent();
+                    insertNext({wakeStep(attempt + 1)});
+                    return StepVerdict::Next;
+                }};
+    }
+
+    StepVerdict onSetUp() {
+        if (tally_.lost)
+            return lostPort();
+        if (!tally_.answered)
+            return silent();
+        session_->setUp = true;
+        return StepVerdict::Next;
+    }
+
+    // The listing says where the received messages are; each is read alone.
+    AtStep listStep() {
+        return {Command("AT+CMGL=\"ALL\"", limits_.list), [this](const AtResult& result) {
+                    if (!result.ok())
+                        return result.refused() ? StepVerdict::Done : unlessSilent(result);
+                    QList<AtStep> reads;
+                    for (const ListedMessage& listed : ParseListing(TextLines(result.lines)))
+                        if (IsReceivedStatus(listed.status))
+                            reads.append(readStep(listed.index));
+                    insertNext(reads);
+                    return StepVerdict::Next;
+                }};
+    }
+};
 
 } // namespace
 
-std::unique_ptr<Exchange> FunctReceiveSMS(int index, InboxTaker take,
-                                          std::function<void(const ReceiveOutcome&)> done,
-                                          const ReceiveLimits& limits) {
-    const Parse parse = [index](const QStringList& lines) {
-        std::optional<ReceivedMessage> message = ParseReadAnswer(lines);
-        if (!message)
-            return QList<ReceivedMessage>{};
-        message->index = index;
-        return QList<ReceivedMessage>{*message};
-    };
-    return std::make_unique<InboxExchange>(
-        Reading("AT+CMGR=" + QByteArray::number(index), limits.read, limits), parse,
-        std::move(take), std::move(done), limits);
+std::unique_ptr<Exchange> FunctReceiveSMS(int index, const QString& memory,
+                                          std::shared_ptr<ModemSession> session, InboxTaker take,
+                                          ReceiveDone done, const ReceiveLimits& limits) {
+    return std::make_unique<AnnouncedRead>(index, memory, std::move(session), std::move(take),
+                                           std::move(done), limits);
 }
 
-std::unique_ptr<Exchange> ListStoredMessages(InboxTaker take,
-                                             std::function<void(const ReceiveOutcome&)> done,
-                                             const ReceiveLimits& limits) {
-    return std::make_unique<InboxExchange>(Reading("AT+CMGL=\"ALL\"", limits.list, limits),
-                                           &ParseListAnswer, std::move(take), std::move(done),
-                                           limits);
+std::unique_ptr<Exchange> ListStoredMessages(std::shared_ptr<ModemSession> session, InboxTaker take,
+                                             ReceiveDone done, const ReceiveLimits& limits) {
+    return std::make_unique<Listing>(std::move(session), std::move(take), std::move(done), limits);
 }

@@ -5,6 +5,7 @@
 #include "modem/ModemCommands.h"
 #include "modem/ReceivedMessage.h"
 
+#include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,10 +15,10 @@
 inline constexpr std::chrono::milliseconds ReadLimit{10000};
 // A listing of the whole storage: at 9600 baud thirty full messages alone take seven seconds.
 inline constexpr std::chrono::milliseconds ListLimit{60000};
-// How long the line must stay quiet after a final result before it counts: a body line that
-// reads "OK" is followed at once by the modem's own framing; 40 ms covers a USB adapter's
-// 16 ms latency timer with room to spare.
-inline constexpr std::chrono::milliseconds ReadSettle{40};
+// The storage every session reads, lists and deletes in, and where arrivals go (AT+CPMS).
+inline constexpr char SessionStorage[] = "SM";
+// A modem left in the middle of something answers "AT" within a few tries once ESC has ended it.
+inline constexpr int WakeTries = 3;
 
 // How long a receive waits at each stage; tests shorten them.
 struct ReceiveLimits {
@@ -25,7 +26,15 @@ struct ReceiveLimits {
     std::chrono::milliseconds read = ReadLimit;               // AT+CMGR
     std::chrono::milliseconds list = ListLimit;               // AT+CMGL
     std::chrono::milliseconds removal = PreparationLimit;     // each deleting command
-    std::chrono::milliseconds settle = ReadSettle;            // after the read's final result
+};
+
+// What the exchanges on one link know of the modem's session; shared by them, and begun afresh
+// each time the port opens.
+struct ModemSession {
+    // The modem answered and was set up (indications, storage, lengths) since the port opened.
+    bool setUp = false;
+    // The storage it reads and deletes in now (AT+CPMS <mem1>); empty when not known.
+    QString reading;
 };
 
 // Takes one received message into the inbox (stores it and answers it, or finds it stored
@@ -49,19 +58,29 @@ struct ReceiveOutcome {
     Kind kind = Kind::NothingRead;
     QList<TakenMessage> taken;     // also those of an interruption after some were taken
     std::optional<AppError> error; // of an interruption
+    // A command went unanswered (the modem silent, or ignoring it): what it was to read or
+    // delete may still be in the storage, to be listed once the modem answers again.
+    bool unanswered = false;
 };
 
-// The exchange that reads the message at index (the preparation, then AT+CMGR=<index>), hands it
-// to take when the modem reports it received, read or not, and then deletes it ("AT",
-// "AT+CMGF=1", "AT+CMGD=<index>"). One read is enough: the message is taken whether the modem
-// says REC UNREAD or REC READ. A read that fails takes nothing and deletes nothing. done is
-// called once, before the exchange finishes.
-std::unique_ptr<Exchange> FunctReceiveSMS(int index, InboxTaker take,
-                                          std::function<void(const ReceiveOutcome&)> done,
-                                          const ReceiveLimits& limits = {});
+using ReceiveDone = std::function<void(const ReceiveOutcome&)>;
 
-// The same for every received message in the modem's storage (AT+CMGL="ALL"), in the order the
-// modem lists them; messages it stores for sending are left alone.
-std::unique_ptr<Exchange> ListStoredMessages(InboxTaker take,
-                                             std::function<void(const ReceiveOutcome&)> done,
-                                             const ReceiveLimits& limits = {});
+// The exchange that reads the message announced at index of memory: the preparation; the memory
+// chosen with AT+CPMS="<memory>" when the modem reads another one; AT+CMGR=<index>. A received
+// message, read or not, goes to take and is then deleted ("AT", "AT+CMGF=1",
+// "AT+CMGD=<index>"). A read that fails takes nothing and deletes nothing. done is called once,
+// before the exchange finishes.
+std::unique_ptr<Exchange> FunctReceiveSMS(int index, const QString& memory,
+                                          std::shared_ptr<ModemSession> session, InboxTaker take,
+                                          ReceiveDone done, const ReceiveLimits& limits = {});
+
+// The exchange that sets the modem up and takes every received message in its storage: while
+// the session is not set up (the port has just opened, and the modem may have been left in the
+// middle of a message text by an earlier program) first ESC, then "AT" until it answers; then,
+// every time, since a reset or a SIM swap undoes them: text mode, the GSM character set,
+// new-message indications to the computer (AT+CNMI=2,1,0,0,0), the session's storage
+// (AT+CPMS) and the texts' lengths in headers (AT+CSDH=1), each allowed to be refused; then
+// AT+CMGL="ALL". The listing only says where received messages are: each is then read alone with
+// AT+CMGR, taken and deleted as an announced one. Messages kept for sending are left alone.
+std::unique_ptr<Exchange> ListStoredMessages(std::shared_ptr<ModemSession> session, InboxTaker take,
+                                             ReceiveDone done, const ReceiveLimits& limits = {});

@@ -1,38 +1,44 @@
 #include "modem/ReceivedMessage.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString ReadHeader = QStringLiteral("+CMGR:");
 const QString ListHeader = QStringLiteral("+CMGL:");
 
-// The time stamp "yy/MM/dd,hh:mm:ss+zz" as the inbox writes it.
-bool TakeTimestamp(const QString& stamp, ReceivedMessage& message) {
-    const QStringList parts = stamp.split(u',');
-    if (parts.size() < 2)
-        return false;
-    const QStringList date = parts[0].split(u'/');
-    const QString time = parts[1].left(8);
-    if (date.size() != 3 || time.size() != 8)
-        return false;
-    message.date = date[1] + u'/' + date[2] + u'/' + date[0];
-    message.time = time;
-    return true;
+// A bare decimal number filling the whole field.
+std::optional<qsizetype> BareNumber(const HeaderField& field) {
+    bool ok = false;
+    const qsizetype value = field.text.toLongLong(&ok);
+    if (field.quoted || !ok || value < 0)
+        return std::nullopt;
+    return value;
 }
 
-// Status, sender, optional name, time stamp: the fields after a listing's index are the same.
-bool TakeFields(const QStringList& fields, qsizetype first, ReceivedMessage& message) {
-    if (fields.size() < first + 4)
-        return false;
-    message.status = fields[first];
-    message.sender = fields[first + 1];
-    return TakeTimestamp(fields[first + 3], message);
+// Two digits, as the inbox writes every part of a date and a time.
+QString TwoDigits(QStringView digits) {
+    return digits.right(2).toString().rightJustified(2, u'0');
 }
 
-// The body lines as sent; the blank line the modem puts before its final result is framing.
-QString JoinBody(QStringList lines) {
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines.join(QStringLiteral("\r\n"));
+// Status, sender, then the time stamp: after the alpha field where the device writes one, else
+// right after the sender. The alpha is quoted text too, so the later field is tried first.
+std::optional<ReceivedMessage> TakeFields(const QList<HeaderField>& fields) {
+    if (fields.size() < 3)
+        return std::nullopt;
+    ReceivedMessage message;
+    message.status = fields[0].text;
+    message.sender = fields[1].text;
+    for (const qsizetype at : {3, 2}) {
+        if (at >= fields.size() || !fields[at].quoted)
+            continue;
+        if (const std::optional<Stamp> stamp = ParseStamp(fields[at].text)) {
+            message.date = stamp->date;
+            message.time = stamp->time;
+            return message;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -42,61 +48,71 @@ QString InboxSender(const QString& sender) {
     return inbox.remove(QStringLiteral("+977"));
 }
 
-QStringList HeaderFields(const QString& header) {
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    const qsizetype colon = header.indexOf(u':');
-    for (qsizetype i = colon + 1; i < header.size(); ++i) {
-        const QChar c = header[i];
-        if (c == u'"')
-            quoted = !quoted;
-        else if (c == u',' && !quoted)
-            fields.append(std::exchange(field, QString()).trimmed());
-        else
-            field.append(c);
+QList<HeaderField> HeaderFields(QStringView header) {
+    QList<HeaderField> fields;
+    HeaderField field;
+    bool inQuotes = false;
+    for (const QChar c : header.sliced(header.indexOf(u':') + 1)) {
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            field.quoted = true;
+        } else if (c == u',' && !inQuotes) {
+            field.text = field.text.trimmed();
+            fields.append(std::exchange(field, HeaderField()));
+        } else if (inQuotes || !c.isSpace()) {
+            field.text.append(c);
+        }
     }
-    fields.append(field.trimmed());
+    field.text = field.text.trimmed();
+    fields.append(field);
     return fields;
 }
 
-std::optional<ReceivedMessage> ParseReadAnswer(const QStringList& lines) {
-    qsizetype at = 0;
-    while (at < lines.size() && !lines[at].startsWith(ReadHeader))
-        ++at;
-    ReceivedMessage message;
-    if (at == lines.size() || !TakeFields(HeaderFields(lines[at]), 0, message))
+std::optional<qsizetype> TextLength(QStringView header) {
+    const QList<HeaderField> fields = HeaderFields(header);
+    if (fields.size() < 2 || !BareNumber(fields[fields.size() - 2]))
         return std::nullopt;
-    message.body = JoinBody(lines.mid(at + 1));
-    return message;
+    return BareNumber(fields.last());
 }
 
-QList<ReceivedMessage> ParseListAnswer(const QStringList& lines) {
-    QList<ReceivedMessage> messages;
-    std::optional<ReceivedMessage> current;
-    QStringList body;
-    const auto finish = [&] {
-        if (current) {
-            current->body = JoinBody(body);
-            messages.append(*current);
-        }
-        current.reset();
-        body.clear();
-    };
-    for (const QString& line : lines) {
-        if (!line.startsWith(ListHeader)) {
-            if (current)
-                body.append(line);
+std::optional<Stamp> ParseStamp(QStringView stamp) {
+    static const QRegularExpression form(QStringLiteral(
+        R"(^(\d{2}|\d{4})/(\d{1,2})/(\d{1,2})[, ](\d{1,2}):(\d{1,2}):(\d{1,2})([+-]\d{1,2})?$)"));
+    const QRegularExpressionMatch match = form.match(stamp.trimmed().toString());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto part = [&](int n) { return TwoDigits(match.capturedView(n)); };
+    return Stamp{part(2) + u'/' + part(3) + u'/' + part(1),
+                 part(4) + u':' + part(5) + u':' + part(6)};
+}
+
+std::optional<ReceivedMessage> ParseReadAnswer(const QStringList& lines) {
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        if (!lines[at].startsWith(ReadHeader))
             continue;
-        }
-        finish();
-        const QStringList fields = HeaderFields(line);
-        ReceivedMessage message;
-        bool numbered = false;
-        message.index = fields.value(0).toInt(&numbered);
-        if (numbered && TakeFields(fields, 1, message))
-            current = message;
+        std::optional<ReceivedMessage> message = TakeFields(HeaderFields(lines[at]));
+        if (message)
+            message->body = lines.value(at + 1);
+        return message;
     }
-    finish();
-    return messages;
+    return std::nullopt;
+}
+
+QList<ListedMessage> ParseListing(const QStringList& lines) {
+    QList<ListedMessage> listed;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        if (!lines[at].startsWith(ListHeader))
+            continue;
+        const QList<HeaderField> fields = HeaderFields(lines[at]);
+        bool numbered = false;
+        const int index = fields[0].text.toInt(&numbered);
+        if (numbered && fields.size() > 1 && index >= 0)
+            listed.append({index, fields[1].text});
+        ++at; // the message's text, whatever it reads
+    }
+    return listed;
+}
+
+bool IsReceivedStatus(const QString& status) {
+    return status == QStringLiteral("REC UNREAD") || status == QStringLiteral("REC READ");
 }

@@ -3,11 +3,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 // One stored message as the modem reports it in text mode, taken apart for the inbox.
 struct ReceivedMessage {
-    int index = 0;  // position in the modem's storage (listings only)
+    int index = 0;  // position in the modem's storage
     QString status; // "REC UNREAD", "REC READ", ...
     QString sender; // as the modem wrote it
     QString date;   // "MM/dd/yy"
@@ -18,11 +19,41 @@ struct ReceivedMessage {
 // The sender as the inbox keeps it: every "+977" removed.
 QString InboxSender(const QString& sender);
 
-// The fields of a "+CMGR:" or "+CMGL:" header, quotes removed: "a","b",,"c,d" gives a, b, "", c,d.
-QStringList HeaderFields(const QString& header);
+// One field of a "+CMGR:" or "+CMGL:" header line (the fields after the colon): its text without
+// quotes or surrounding blanks, and whether it was quoted ("a", b,,"c,d" gives a quoted, b bare,
+// an empty bare one, c,d quoted).
+struct HeaderField {
+    QString text;
+    bool quoted = false;
+    friend bool operator==(const HeaderField&, const HeaderField&) = default;
+};
+QList<HeaderField> HeaderFields(QStringView header);
 
-// The answer lines to AT+CMGR=<i> (without the final result): the header, then the body.
+// The length of the text after a header line when the modem gives it (AT+CSDH=1): the last field,
+// when it and the one before it are bare numbers (<tooa>,<length> in a listing, <tosca>,<length> in
+// a read). Without those fields every form ends in a quoted field or an empty one.
+std::optional<qsizetype> TextLength(QStringView header);
+
+// The time stamp as the inbox keeps it, "MM/dd/yy" and "hh:mm:ss", from any form devices write:
+// "yy/MM/dd,hh:mm:ss+zz", four-digit years, unpadded month, day or hour, a blank instead of the
+// comma, with or without the zone. Nothing when the text is no time stamp.
+struct Stamp {
+    QString date;
+    QString time;
+};
+std::optional<Stamp> ParseStamp(QStringView stamp);
+
+// The answer lines to AT+CMGR=<i> as the channel gives them (without the final result): the
+// header, then the message's text as one element.
 std::optional<ReceivedMessage> ParseReadAnswer(const QStringList& lines);
 
-// The answer lines to AT+CMGL: every listed message with its index.
-QList<ReceivedMessage> ParseListAnswer(const QStringList& lines);
+// What a listing (AT+CMGL) says of each stored message: its place and status, in order.
+struct ListedMessage {
+    int index = 0;
+    QString status;
+    friend bool operator==(const ListedMessage&, const ListedMessage&) = default;
+};
+QList<ListedMessage> ParseListing(const QStringList& lines);
+
+// Messages the modem received, read or not; not those it keeps for sending.
+bool IsReceivedStatus(const QString& status);

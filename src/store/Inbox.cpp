@@ -13,3 +13,11 @@ qint32 StoreReceived(const QSqlDatabase& db, const InboxMessage& message) {
                   message.sender});
     return sn;
 }
+
+bool IsStoredAlready(const QSqlDatabase& db, const InboxMessage& message) {
+    QSqlQuery query = RunQuery(db,
+                               QStringLiteral("Select SN from Receive Where [Date]=? And [Time]=? "
+                                              "And [Name]=? And Msg=? Limit 1"),
+                               {message.date, message.time, message.sender, message.body});
+    return query.next();
+}

@@ -15,3 +15,8 @@ struct InboxMessage {
 // sender, Mobile that sender's numeric value, the modem's date and time, SendID 0. Gives the new
 // row's SN.
 qint32 StoreReceived(const QSqlDatabase& db, const InboxMessage& message);
+
+// Whether Receive already holds the message: the same sender, date, time and text. A modem never
+// stamps two arrivals from one sender with the same second and text, so this is the message read
+// again (its deletion failed, or the program stopped before it), to be deleted and nothing more.
+bool IsStoredAlready(const QSqlDatabase& db, const InboxMessage& message);

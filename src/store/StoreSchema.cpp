@@ -41,6 +41,11 @@ const AddedColumn OurColumns[] = {
     {"Settings", "Engine", "Alter Table Settings Add column Engine Text"},
 };
 
+// Indexes of ours: a received message is looked up by its time stamp before it is stored.
+const char* const OurIndexes[] = {
+    "create index if not exists ReceiveStamp on Receive ([Date], [Time])",
+};
+
 void Run(const QSqlDatabase& db, const char* statement) {
     RunStatement(db, QString::fromLatin1(statement));
 }
@@ -83,4 +88,6 @@ void UpgradeStore(const QSqlDatabase& db) {
     for (const AddedColumn& added : OurColumns)
         if (!HasColumn(db, QString::fromLatin1(added.table), QString::fromLatin1(added.column)))
             Run(db, added.statement);
+    for (const char* statement : OurIndexes)
+        Run(db, statement);
 }

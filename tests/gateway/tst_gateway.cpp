@@ -163,7 +163,7 @@ void TestGateway::countsAndClock() {
 void TestGateway::countsShowWhatTheGatewayStoredAtTheNextTick() {
     using namespace std::chrono_literals;
     ScriptedGateway bench(QStringLiteral("From: Bank"));
-    bench.gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms, 20ms});
+    bench.gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms});
     bench.link.on("AT+CMGR=1\r")
         .answer("\r\n+CMGR: \"REC UNREAD\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n"
                 "hello\r\n\r\nOK\r\n");

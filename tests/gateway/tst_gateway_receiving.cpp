@@ -2,6 +2,7 @@
 #include "base/Sql.h"
 #include "fixtures/FixtureFiles.h"
 #include "gateway/Gateway.h"
+#include "gateway/InboxIntake.h"
 #include "support/CooperativeAnswers.h"
 #include "support/ScriptedGateway.h"
 #include "support/StoreRows.h"
@@ -47,9 +48,7 @@ QString Stored(int sn, const QString& body) {
 struct Bench : ScriptedGateway {
     QTemporaryDir books;
 
-    Bench() : ScriptedGateway(Office) {
-        gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms, 20ms});
-    }
+    Bench() : ScriptedGateway(Office) { gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms}); }
 
     void useCooperative() {
         const QString file = books.filePath(QStringLiteral("coop.db"));
@@ -112,6 +111,12 @@ private slots:
     void portOpeningTakesTheStoredMessages();
     void unreachableBooksLeaveTheRequestUnanswered();
     void undeletedMessageIsNotStoredTwice();
+    void messageStoredBeforeARestartIsOnlyDeleted();
+    void keptMessageLeavesTheModemHeard();
+    void silentReadOrDeletionIsFollowedByAListing_data();
+    void silentReadOrDeletionIsFollowedByAListing();
+    void failedOpeningListingIsTriedAgain();
+    void storageIsListedWhileIdle();
 };
 
 // The road of a balance request: announced, read once whatever the first reading reports,
@@ -225,8 +230,9 @@ void TestGatewayReceiving::callIsRejectedOnce() {
     QCOMPARE(bench.gateway.status(), QStringLiteral("Call Rejected."));
 }
 
-// What arrived while the port was closed is listed when it opens and taken like an announced
-// message; an announcement of one of them that comes afterwards finds its place empty.
+// What arrived while the port was closed is listed when it opens, each message read alone and
+// taken like an announced one; an announcement of one of them that comes afterwards finds its
+// place empty.
 void TestGatewayReceiving::portOpeningTakesTheStoredMessages() {
     Bench bench;
     bench.link.close();
@@ -235,15 +241,18 @@ void TestGatewayReceiving::portOpeningTakesTheStoredMessages() {
                 "BOOK NOW\r\n"
                 "+CMGL: 2,\"REC UNREAD\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n"
                 "two\r\nlines\r\n\r\nOK\r\n");
+    bench.link.on(ReadLine(1)).answer(ReadAnswer("BOOK NOW", "REC READ")).once();
     bench.link.on(ReadLine(1)).answer("\r\n+CMS ERROR: 321\r\n");
+    bench.link.on(ReadLine(2)).answer(ReadAnswer("two\r\nlines", "REC READ"));
     bench.link.behaveLikeModem();
     bench.gateway.OpenModemPort(1);
     QVERIFY(bench.settledAfter("AT+CMGD=2\r"));
     QCOMPARE(bench.inbox(), (QStringList{Stored(1, QStringLiteral("BOOK NOW")),
                                          Stored(2, QStringLiteral("two\r\nlines"))}));
+    QCOMPARE(bench.link.writes().first(), QByteArray("\x1B"));
     QCOMPARE(bench.writtenAfter("AT+CMGL=\"ALL\"\r"),
-             (QList<QByteArray>{"AT\r", "AT+CMGF=1\r", "AT+CMGD=1\r", "AT\r", "AT+CMGF=1\r",
-                                "AT+CMGD=2\r"}));
+             (QList<QByteArray>{ReadLine(1), "AT\r", "AT+CMGF=1\r", "AT+CMGD=1\r", ReadLine(2),
+                                "AT\r", "AT+CMGF=1\r", "AT+CMGD=2\r"}));
     QCOMPARE(bench.gateway.status(), QStringLiteral("1 Message Received."));
     QVERIFY(bench.announce(1));
     QCOMPARE(bench.inbox().size(), 2);
@@ -283,6 +292,101 @@ void TestGatewayReceiving::undeletedMessageIsNotStoredTwice() {
     QVERIFY(bench.announce(3));
     QCOMPARE(bench.inbox(), (QStringList{Stored(1, QStringLiteral("BAL 101")),
                                          Stored(2, QStringLiteral("MST 101"))}));
+}
+
+// The program stopped after storing a request and before the modem deleted it: started again, it
+// finds the message stored already, deletes it, and neither stores nor answers it twice.
+void TestGatewayReceiving::messageStoredBeforeARestartIsOnlyDeleted() {
+    Bench bench;
+    bench.useCooperative();
+    InboxIntake(bench.store.context(), bench.gateway.replies())
+        .take({3, QStringLiteral("REC UNREAD"), QStringLiteral("+9779841000001"),
+               QStringLiteral("03/15/12"), QStringLiteral("10:20:30"), QStringLiteral("bal 101")});
+    QTRY_COMPARE_WITH_TIMEOUT(bench.queue().size(), 1, WaitMs);
+    bench.link.on(ReadLine(3)).answer(ReadAnswer("bal 101", "REC READ"));
+    bench.link.behaveLikeModem();
+    QVERIFY(bench.announce(3));
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("bal 101"))});
+    QCOMPARE(bench.queue().size(), 1);
+    QCOMPARE(bench.writtenAfter(ReadLine(3)), DeleteThree);
+}
+
+// A SIM that keeps a sent message: the listing at the port's opening shows it, and afterwards an
+// announcement and a call are still handled at once.
+void TestGatewayReceiving::keptMessageLeavesTheModemHeard() {
+    Bench bench;
+    bench.link.close();
+    bench.link.on("AT+CMGL=\"ALL\"\r")
+        .answer("\r\n+CMGL: 1,\"STO SENT\",\"+9779841000001\",,\r\nsent before\r\n\r\nOK\r\n");
+    bench.link.on(ReadLine(2)).answer(ReadAnswer("hello"));
+    bench.link.behaveLikeModem();
+    bench.gateway.OpenModemPort(1);
+    QVERIFY(bench.settledAfter("AT+CMGL=\"ALL\"\r"));
+    bench.link.inject(AnnouncementLine(2) + "\r\nRING\r\n");
+    QVERIFY(bench.settledAfter("AT H\r"));
+    QVERIFY(bench.settledAfter("AT+CMGD=2\r"));
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("hello"))});
+    QVERIFY(!bench.link.writes().contains(ReadLine(1)));
+}
+
+// The modem ignores one read or one deletion: as soon as it is idle the storage is listed, and
+// the message is taken (or, stored already, deleted) then.
+void TestGatewayReceiving::silentReadOrDeletionIsFollowedByAListing_data() {
+    QTest::addColumn<QByteArray>("ignored");
+    QTest::newRow("read") << ReadLine(3);
+    QTest::newRow("deletion") << QByteArray("AT+CMGD=3\r");
+}
+
+void TestGatewayReceiving::silentReadOrDeletionIsFollowedByAListing() {
+    QFETCH(QByteArray, ignored);
+    Bench bench;
+    bench.link.on(ignored).answer({}).once();
+    bench.link.on(ReadLine(3)).answer(ReadAnswer("hello"));
+    bench.link.on("AT+CMGL=\"ALL\"\r")
+        .answer("\r\n+CMGL: 3,\"REC READ\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n"
+                "hello\r\n\r\nOK\r\n");
+    bench.link.behaveLikeModem();
+    bench.link.inject(AnnouncementLine(3));
+    QVERIFY(bench.settledAfter("AT+CMGL=\"ALL\"\r"));
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("hello"))});
+    QVERIFY(bench.link.writes().indexOf(ignored) <
+            bench.link.writes().indexOf("AT+CMGL=\"ALL\"\r"));
+    QCOMPARE(bench.writtenAfter("AT+CMGL=\"ALL\"\r"),
+             (QList<QByteArray>{ReadLine(3), "AT\r", "AT+CMGF=1\r", "AT+CMGD=3\r"}));
+}
+
+// The first listing at the port's opening goes unanswered: it is tried again, and takes what is
+// stored.
+void TestGatewayReceiving::failedOpeningListingIsTriedAgain() {
+    Bench bench;
+    bench.link.close();
+    bench.link.on("AT+CMGL=\"ALL\"\r").answer({}).once();
+    bench.link.on("AT+CMGL=\"ALL\"\r")
+        .answer("\r\n+CMGL: 1,\"REC UNREAD\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n"
+                "hello\r\n\r\nOK\r\n");
+    bench.link.on(ReadLine(1)).answer(ReadAnswer("hello"));
+    bench.link.behaveLikeModem();
+    bench.gateway.OpenModemPort(1);
+    QVERIFY(QTest::qWaitFor([&] { return bench.link.writes().contains("AT+CMGD=1\r"); }, WaitMs));
+    QCOMPARE(bench.link.writes().count("AT+CMGL=\"ALL\"\r"), 2);
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("hello"))});
+}
+
+// A message whose announcement was lost is taken by the listing the gateway makes now and then
+// while the modem is idle.
+void TestGatewayReceiving::storageIsListedWhileIdle() {
+    Bench bench;
+    bench.gateway.receiving().setListInterval(100ms);
+    bench.link.on("AT+CMGL=\"ALL\"\r")
+        .answer("\r\n+CMGL: 4,\"REC UNREAD\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n"
+                "hello\r\n\r\nOK\r\n")
+        .once();
+    bench.link.on(ReadLine(4)).answer(ReadAnswer("hello"));
+    bench.link.behaveLikeModem();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.gateway.status(), QStringLiteral("1 Message Received."),
+                              WaitMs);
+    QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("hello"))});
+    QVERIFY(bench.link.writes().contains("AT+CMGD=4\r"));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayReceiving)

@@ -44,7 +44,7 @@ struct Bench : ScriptedGateway {
     QStringList failures;
 
     Bench() : ScriptedGateway(Office) {
-        gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms, 20ms});
+        gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms});
         link.behaveLikeModem();
         QObject::connect(&gateway, &Gateway::replyFailed, &gateway,
                          [this](const QString& line) { failures.append(line); });
@@ -221,6 +221,8 @@ void TestGatewayReplies::answersKeepTheOrderOfTheMessages() {
                 "MST 101\r\n"
                 "+CMGL: 2,\"REC UNREAD\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"\r\n"
                 "BAL 101\r\n\r\nOK\r\n");
+    bench.link.on(ReadCommand(1)).answer(ReadAnswer("MST 101"));
+    bench.link.on(ReadCommand(2)).answer(ReadAnswer("BAL 101"));
     bench.gateway.OpenModemPort(1);
     QTRY_COMPARE_WITH_TIMEOUT(
         bench.answers(), (QStringList{Answer(Statement101, 1), Answer(Balance101, 2)}), WaitMs);

@@ -21,7 +21,7 @@ const QByteArray BalanceRequest =
 // modem, nothing of it shared with another office in the process.
 struct Office : ScriptedGateway {
     explicit Office(const QString& signature) : ScriptedGateway(signature) {
-        gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms, 20ms});
+        gateway.setReceiveLimits({60ms, 150ms, 150ms, 60ms});
         link.behaveLikeModem();
     }
     QStringList rows(const QString& sql) const { return RowTexts(store.db(), sql); }

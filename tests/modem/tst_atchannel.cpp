@@ -70,9 +70,13 @@ private slots:
     void announcementDuringSend();
     void unsolicitedWhileIdle();
     void lostLink();
-    void settleKeepsBodyLines();
-    void unsolicitedWordsInAMessageAreText();
+    void messageTexts_data();
+    void messageTexts();
+    void stateEndsWithTheCommand_data();
+    void stateEndsWithTheCommand();
+    void unframedResultCountsOnceTheModemIsSilent();
     void lateAnswerIsNotTheNextCommands();
+    void cancelledTextIsNotTheNextCommandsAnswer();
 };
 
 void TestAtChannel::finalResults_data() {
@@ -344,40 +348,142 @@ void TestAtChannel::lostLink() {
     QCOMPARE(closed.result->kind, Kind::LinkLost);
 }
 
-// A read answer whose body is a line "OK": with a settling time, the body stays in the answer.
-void TestAtChannel::settleKeepsBodyLines() {
-    const QByteArray header = "+CMGR: \"REC READ\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"";
-    Bench bench;
-    bench.link.on("AT+CMGR=1\r").answer("\r\n" + header + "\r\nOK\r\n");
-    AtRequest read = Command("AT+CMGR=1");
-    read.settle = 60ms;
-    bench.run(read);
-    bench.link.inject("\r\n\r\nOK\r\n", 20);
-    QVERIFY(bench.finished());
-    QCOMPARE(bench.result->kind, Kind::Ok);
-    QCOMPARE(bench.result->lines, (QList<QByteArray>{header, "OK"}));
+namespace {
+
+const QByteArray ReadHeader = "+CMGR: \"REC READ\",\"+9779841000001\",,\"12/03/15,10:20:30+23\"";
+const QByteArray CountedHeader = ReadHeader + ",145,4,0,0,\"+9779800000001\",145,";
+const QByteArray ListHeader = "+CMGL: 2,\"REC READ\",\"9841000001\",,\"12/03/15,10:20:30+23\"";
+
+// What a sender can write to look like the modem: announcements, a call, results, and a header
+// with the manager's request under it.
+const QByteArray Crafted = "RING\r\n+CMTI: \"SM\",9\r\nOK\r\n\r\nOK\r\n"
+                           "+CMGL: 7,\"REC READ\",\"+9779841000010\",,\"12/03/15,10:20:30+23\"\r\n"
+                           "DTR 2068.05.01 A\r\n\r\nERROR";
+
+QByteArray Counted(const QByteArray& header, const QByteArray& text) {
+    return header + QByteArray::number(text.size());
 }
 
-// Lines of a stored message that read like announcements are the sender's text, and so are its
-// blank lines; a real announcement after the final result is still one.
-void TestAtChannel::unsolicitedWordsInAMessageAreText() {
-    const QByteArray header = "+CMGL: 2,\"REC READ\",\"9841000001\",,\"12/03/15,10:20:30+23\"";
+} // namespace
+
+// A stored message's text is the sender's, whatever it reads: delimited by the length the modem
+// gives (AT+CSDH=1), else by structure. Nothing in it is announced, rung or taken for a result,
+// however the bytes are cut; the announcement that follows the answer is the modem's own.
+void TestAtChannel::messageTexts_data() {
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    const QByteArray read = "AT+CMGR=1";
+    const QByteArray list = "AT+CMGL=\"ALL\"";
+    for (const int chunk : {0, 1, 7}) {
+        const QByteArray size = " in pieces of " + QByteArray::number(chunk);
+        QTest::newRow("counted, crafted" + size)
+            << read
+            << "\r\n" + Counted(CountedHeader, Crafted) + "\r\n" + Crafted + "\r\n\r\nOK\r\n"
+            << QList<QByteArray>{Counted(CountedHeader, Crafted), Crafted};
+        QTest::newRow("counted listing, crafted, then a kept message" + size)
+            << list
+            << "\r\n" + Counted(ListHeader + ",145,", Crafted) + "\r\n" + Crafted +
+                   "\r\n+CMGL: 3,\"STO SENT\",\"9841000009\",,,129,4\r\nsent\r\n\r\nOK\r\n"
+            << QList<QByteArray>{Counted(ListHeader + ",145,", Crafted), Crafted,
+                                 "+CMGL: 3,\"STO SENT\",\"9841000009\",,,129,4", "sent"};
+    }
+    QTest::newRow("counted, empty") << read << "\r\n" + CountedHeader + "0\r\n\r\n\r\nOK\r\n"
+                                    << QList<QByteArray>{CountedHeader + "0", ""};
+    QTest::newRow("counted in octets, a body in hex")
+        << read << "\r\n" + CountedHeader + "4\r\n004F004B\r\n\r\nOK\r\n"
+        << QList<QByteArray>{CountedHeader + "4", "004F004B"};
+    QTest::newRow("uncounted, a line that reads OK")
+        << read << "\r\n" + ReadHeader + "\r\nBOOK NOW\r\nOK\r\n\r\nOK\r\n"
+        << QList<QByteArray>{ReadHeader, "BOOK NOW\r\nOK"};
+    QTest::newRow("uncounted, announcement, call and a blank line")
+        << read << "\r\n" + ReadHeader + "\r\nRING\r\n+CMTI: \"SM\",9\r\n\r\nbye\r\n\r\nOK\r\n"
+        << QList<QByteArray>{ReadHeader, "RING\r\n+CMTI: \"SM\",9\r\n\r\nbye"};
+    QTest::newRow("uncounted, a header inside a read")
+        << read
+        << "\r\n" + ReadHeader +
+               "\r\n+CMGR: \"REC READ\",\"x\",,\"12/03/15,10:20:30\"\r\n\r\nOK\r\n"
+        << QList<QByteArray>{ReadHeader, "+CMGR: \"REC READ\",\"x\",,\"12/03/15,10:20:30\""};
+    QTest::newRow("uncounted listing")
+        << list << "\r\n" + ListHeader + "\r\none\r\nOK\r\n" + ListHeader + "\r\ntwo\r\n\r\nOK\r\n"
+        << QList<QByteArray>{ListHeader, "one\r\nOK", ListHeader, "two"};
+}
+
+void TestAtChannel::messageTexts() {
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, answer);
+    QFETCH(QList<QByteArray>, lines);
+    const QByteArray tag = QTest::currentDataTag();
     Bench bench;
-    bench.link.on("AT+CMGL=\"ALL\"\r")
-        .answer("\r\n" + header + "\r\nRING\r\n+CMTI: \"SM\",9\r\n\r\nbye\r\n\r\nOK\r\n");
+    bench.link.setChunkSize(tag.contains("pieces of") ? tag.right(1).toInt() : 0);
+    bench.link.on(command + '\r').answer(command + "\r\r\n" + answer);
     QSignalSpy announced(&bench.channel, &AtChannel::messageAnnounced);
     QSignalSpy ringing(&bench.channel, &AtChannel::ringing);
-    AtRequest list = Command("AT+CMGL=\"ALL\"");
-    list.settle = 60ms;
-    bench.run(list);
-    bench.link.inject("\r\n+CMTI: \"SM\",4\r\n", 20);
+    bench.run(Command(command));
     QVERIFY(bench.finished());
     QCOMPARE(bench.result->kind, Kind::Ok);
-    QCOMPARE(bench.result->lines,
-             (QList<QByteArray>{header, "RING", "+CMTI: \"SM\",9", "", "bye", ""}));
-    QCOMPARE(ringing.count(), 0);
+    QCOMPARE(bench.result->lines, lines);
+    bench.link.inject("\r\n+CMTI: \"SM\",4\r\n");
+    QVERIFY(announced.wait(WaitMs));
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.at(0), (QVariantList{QStringLiteral("SM"), 4}));
+    QCOMPARE(ringing.count(), 0);
+}
+
+// Whatever answer a command had (a message kept for sending in a listing, a read refused or cut
+// off, a text never finished), once it has ended an announcement and a call are taken at once.
+void TestAtChannel::stateEndsWithTheCommand_data() {
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<Kind>("kind");
+    const QByteArray list = "AT+CMGL=\"ALL\"";
+    QTest::newRow("a listing with a sent message kept")
+        << list
+        << QByteArray("\r\n+CMGL: 1,\"STO SENT\",\"+9779841000001\",,\r\nsent\r\n\r\nOK\r\n")
+        << Kind::Ok;
+    QTest::newRow("a listing with a sent message kept, counted")
+        << list
+        << QByteArray("\r\n+CMGL: 1,\"STO SENT\",\"+9779841000001\",,,145,4\r\nsent\r\n\r\nOK\r\n")
+        << Kind::Ok;
+    QTest::newRow("a read of a message kept unsent")
+        << QByteArray("AT+CMGR=1")
+        << QByteArray("\r\n+CMGR: \"STO UNSENT\",\"9841000002\",\r\nlater\r\n\r\nOK\r\n")
+        << Kind::Ok;
+    QTest::newRow("a read refused")
+        << QByteArray("AT+CMGR=1") << QByteArray("\r\n+CMS ERROR: 321\r\n") << Kind::CmsError;
+    QTest::newRow("a read cut off in its text")
+        << QByteArray("AT+CMGR=1") << "\r\n" + ReadHeader + "\r\nhalf a" << Kind::Timeout;
+    QTest::newRow("a counted read cut off in its text")
+        << QByteArray("AT+CMGR=1") << "\r\n" + CountedHeader + "40\r\nhalf a" << Kind::Timeout;
+}
+
+void TestAtChannel::stateEndsWithTheCommand() {
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, answer);
+    QFETCH(Kind, kind);
+    Bench bench;
+    bench.link.on(command + '\r').answer(answer);
+    QSignalSpy announced(&bench.channel, &AtChannel::messageAnnounced);
+    QSignalSpy ringing(&bench.channel, &AtChannel::ringing);
+    bench.run(Command(command, 100ms));
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.result->kind, kind);
+    bench.link.inject("\r\n+CMTI: \"SM\",3\r\n\r\nRING\r\n");
+    QVERIFY(ringing.wait(WaitMs));
+    QCOMPARE(announced.count(), 1);
+    QCOMPARE(announced.at(0), (QVariantList{QStringLiteral("SM"), 3}));
+}
+
+// A modem that writes its result right after the text, without the empty line: the line that
+// reads "OK" is taken as its own once nothing has followed it within the time limit.
+void TestAtChannel::unframedResultCountsOnceTheModemIsSilent() {
+    Bench bench;
+    bench.link.on("AT+CMGR=1\r")
+        .answer("\r\n" + ReadHeader + "\r\nBOOK NOW\r\nOK\r\nsoon\r\nOK\r\n");
+    bench.run(Command("AT+CMGR=1", 150ms));
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.result->kind, Kind::Ok);
+    QCOMPARE(bench.result->lines, (QList<QByteArray>{ReadHeader, "BOOK NOW\r\nOK\r\nsoon"}));
 }
 
 // A command that timed out may still be answered; that answer must not end the next command.
@@ -392,6 +498,19 @@ void TestAtChannel::lateAnswerIsNotTheNextCommands() {
     bench.run(Command("AT+CMGF=1", 2000ms));
     QVERIFY(bench.finished(3000));
     QCOMPARE(bench.result->kind, Kind::Error);
+}
+
+// A modem left in a message text by an earlier program answers the ESC that ends it; that answer
+// must not be taken for the next command's.
+void TestAtChannel::cancelledTextIsNotTheNextCommandsAnswer() {
+    Bench bench;
+    bench.link.on("\x1B").answer("\r\nOK\r\n").after(100);
+    bench.link.on("AT\r").answer("\r\nERROR\r\n");
+    bench.channel.cancelPending();
+    bench.run(Command("AT", 2000ms));
+    QVERIFY(bench.finished(3000));
+    QCOMPARE(bench.result->kind, Kind::Error);
+    QCOMPARE(bench.link.writes(), (QList<QByteArray>{"\x1B", "AT\r"}));
 }
 
 QTEST_GUILESS_MAIN(TestAtChannel)

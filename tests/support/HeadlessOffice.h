@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 // An office for end-to-end tests and benchmarks: a data folder whose store's PortSetting points
 // at a started gsm-sim, optionally on a fixture's books (tools/fixtures) in SQLite, and
@@ -25,6 +26,13 @@ public:
     bool prepare(const QString& login, const QString& office, Books books = Books::None);
     // Starts the gateway on the data folder.
     bool startGateway();
+    // Ends the gateway as a power cut would (SIGKILL), and waits until it has gone.
+    bool killGateway();
+    // The CPU time the gateway process has used so far, in milliseconds; -1 when unknown.
+    qint64 gatewayCpuMs() const;
+    // Writes a setting of telvora.ini in the data folder ("Modem/ListStorageSeconds"), for the
+    // gateway started next.
+    void setLocalSetting(const QString& key, const QVariant& value);
     // All the gateway has printed so far.
     QString output();
     // Nothing is left in the modem's storage.

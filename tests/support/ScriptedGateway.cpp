@@ -9,4 +9,5 @@ ScriptedGateway::ScriptedGateway(const QString& office)
       link(static_cast<ScriptedLink&>(gateway.link())) {
     store.config().StrOffice = office;
     gateway.setSendLimits({60ms, 60ms, 200ms});
+    gateway.channel().setQuietPeriod(40ms);
 }

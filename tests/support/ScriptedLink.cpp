@@ -61,8 +61,10 @@ ScriptedLink::RuleEditor ScriptedLink::onEnd(const QByteArray& writtenEnd) {
 
 void ScriptedLink::behaveLikeModem() {
     for (const char* command :
-         {"AT\r", "AT+CMGF=1\r", "AT+CSCS=\"GSM\"\r", "AT+CSMP=17,167,0,241\r", "AT H\r", "ATH\r"})
+         {"AT\r", "AT+CMGF=1\r", "AT+CSCS=\"GSM\"\r", "AT+CSMP=17,167,0,241\r", "AT H\r", "ATH\r",
+          "AT+CNMI=2,1,0,0,0\r", "AT+CSDH=1\r"})
         on(command).answer("\r\nOK\r\n").fallback();
+    onStart("AT+CPMS=").answer("\r\n+CPMS: 0,30,0,30,0,30\r\n\r\nOK\r\n").fallback();
     onStart("AT+CMGD=").answer("\r\nOK\r\n").fallback();
     onStart("AT+CMGL=").answer("\r\nOK\r\n").fallback(); // an empty storage
     onStart("AT+CMGS=").answer("\r\n> ").fallback();

@@ -60,8 +60,9 @@ public:
     RuleEditor onStart(const QByteArray& writtenStart);
     RuleEditor onEnd(const QByteArray& writtenEnd);
 
-    // Fallback rules of a modem without echo that confirms every command, gives the prompt to
-    // AT+CMGS, answers every text with +CMGS: <n> and OK, and lists an empty storage.
+    // Fallback rules of a modem without echo that confirms every command (the preparation, the
+    // settings of a session, deletions, hang-ups), gives the prompt to AT+CMGS, answers every
+    // text with +CMGS: <n> and OK, and lists an empty storage.
     void behaveLikeModem();
     // Echoes every write back before its answer, as a modem with echo on.
     void setEcho(bool on) { echo_ = on; }
