@@ -25,6 +25,7 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
           *link_, channel_, runner_, intake_, [this] { return modemIdle(); }, ctx.storageListing) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
+    connect(link_.get(), &SerialLink::lost, this, &Gateway::onPortLost);
     connect(&receiving_, &Receiving::statusChanged, this,
             [this](const QString& text) { setStatus(text); });
     connect(&receiving_, &Receiving::traffic, this, [this] {
@@ -241,6 +242,12 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
         setStatus(NoDeviceText, LargeFont, StatusLevel::Warning);
     }
     LngTick = 0;
+}
+
+// The port went away underneath (unplugged, hung up): it is closed already; the status line says
+// so at once, and the main timer reopens it after its quiet ticks.
+void Gateway::onPortLost() {
+    setStatus(NoDeviceText, LargeFont, StatusLevel::Warning);
 }
 
 void Gateway::setStatus(const QString& text, int pointSize, StatusLevel level) {

@@ -29,6 +29,7 @@
 // the books off the interface thread; an incoming call is hung up; the storage is listed when the
 // port opens and now and then. A reply that cannot be built is reported by replyFailed(), for the
 // log: the operator never saw such failures.
+// A port that goes away (unplugged, hung up) is closed at once and reopened by the main timer.
 class Gateway : public QObject {
     Q_OBJECT
 public:
@@ -132,6 +133,7 @@ private:
     void refreshStatus(const std::optional<AppError>& error);
     void endStop();
     void stopIfIdle();
+    void onPortLost();
 
     AppContext& ctx_;
     std::unique_ptr<SerialLink> link_;

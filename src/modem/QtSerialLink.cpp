@@ -73,11 +73,20 @@ void QtSerialLink::clearInput() {
     port_.readAll();
 }
 
+// A device unplugged, or a line hung up, fails every read (end of file, over and over) and write
+// from then on: the port is closed at once, so nothing spins on it, and reported lost.
 void QtSerialLink::onError(QSerialPort::SerialPortError error) {
-    if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError) {
+    switch (error) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
         if (port_.isOpen()) {
             port_.close();
             emit lost();
         }
+        break;
+    default:
+        break;
     }
 }

@@ -2,6 +2,7 @@
 #include "support/ReceivingOffice.h"
 #include "support/StoreRows.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
 
@@ -26,6 +27,7 @@ class TestRecoveryE2e : public QObject {
     Q_OBJECT
 
 private slots:
+    void lostPortIsSeenAtOnceAndReopenedWithoutSpinning();
     void restartAfterAKillAtThePromptSendsAndReceives();
     void silentReadOrDeletionIsFollowedByAListing_data();
     void silentReadOrDeletionIsFollowedByAListing();
@@ -33,6 +35,31 @@ private slots:
     void lostAnnouncementIsTakenByAListing_data();
     void lostAnnouncementIsTakenByAListing();
 };
+
+// The modem is unplugged and comes back on another device node: the gateway sees the port lost
+// within a second, uses no CPU meanwhile, reopens it by the 50-tick rule and takes the request
+// that arrived while it was away.
+void TestRecoveryE2e::lostPortIsSeenAtOnceAndReopenedWithoutSpinning() {
+    ReceivingOffice office;
+    QVERIFY2(office.prepare(), qPrintable(office.sim.errorString()));
+    QVERIFY(office.startGateway());
+    const QString device = office.sim.status().value(QStringLiteral("device")).toString();
+    QVERIFY(office.sim.unplug(4000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        office.output().contains(QStringLiteral("Searching Device for connection.")), 1000);
+    const qint64 cpuBefore = office.gatewayCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(3000);
+    const qint64 cpuUsed = office.gatewayCpuMs() - cpuBefore;
+    QVERIFY2(cpuBefore >= 0 && cpuUsed * 10 < wall.elapsed(),
+             qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(cpuUsed).arg(wall.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(office.sim.status().value(QStringLiteral("online")).toBool(), WaitMs);
+    QVERIFY(office.sim.status().value(QStringLiteral("device")).toString() != device);
+    QVERIFY(office.inject(QStringLiteral("+9779841000001"), QStringLiteral("BAL 101")) > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(office.sent(), QStringList{Reply}, 15000);
+    QCOMPARE(office.inbox().size(), 1);
+}
 
 // Killed while the modem waited for a message's text, the gateway is started again: it ends
 // that text, sends the row it had not sent, once, and answers a new request.

@@ -117,6 +117,7 @@ private slots:
     void silentReadOrDeletionIsFollowedByAListing();
     void failedOpeningListingIsTriedAgain();
     void storageIsListedWhileIdle();
+    void lostPortIsShownAtOnceAndReopened();
 };
 
 // The road of a balance request: announced, read once whatever the first reading reports,
@@ -387,6 +388,24 @@ void TestGatewayReceiving::storageIsListedWhileIdle() {
                               WaitMs);
     QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("hello"))});
     QVERIFY(bench.link.writes().contains("AT+CMGD=4\r"));
+}
+
+// The port goes away: the status line says so at once, nothing is written, and after 50 quiet
+// ticks the port is opened again and the modem set up afresh.
+void TestGatewayReceiving::lostPortIsShownAtOnceAndReopened() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    bench.link.drop();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.gateway.status(),
+                              QStringLiteral("Searching Device for connection."), WaitMs);
+    const qsizetype written = bench.link.writes().size();
+    for (int i = 0; i < Gateway::StatusTicks - 1; ++i)
+        bench.gateway.tick();
+    QVERIFY(!bench.link.isOpen());
+    bench.gateway.tick();
+    QVERIFY(bench.link.isOpen());
+    QVERIFY(bench.settledAfter("AT+CMGL=\"ALL\"\r"));
+    QCOMPARE(bench.link.writes().at(written), QByteArray("\x1B"));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayReceiving)
