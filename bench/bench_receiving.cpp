@@ -3,10 +3,12 @@
 //
 // Each iteration injects a request into the simulator, which announces it with +CMTI at once,
 // and runs the event loop until the gateway reports "1 Message Received." and, for a request,
-// its answer is queued: by then the message has been read (preparation, AT+CMGR and its
-// settling time), stored and deleted (three more commands), and the answer built from the books
-// on the replies' worker thread and queued. "Time" is wall time (the manual timing of each
-// iteration); the "hello" run needs no books and shows the read alone.
+// its answer is queued: by then the message has been read (preparation, AT+CMGR, its text
+// delimited by the length the modem gives), stored and deleted (three more commands), and the
+// answer built from the books on the replies' worker thread and queued. "Time" is wall time (the
+// manual timing of each iteration), simulator included; "CPU" is this process's own. Each request
+// has a time stamp of its own, as real ones do: the same sender, second and text would be the same
+// message. The "hello" run needs no books and shows the read alone.
 #include "QtBenchmarkMain.h"
 #include "base/Sql.h"
 #include "gateway/Gateway.h"
@@ -14,6 +16,7 @@
 #include "support/HeadlessOffice.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -75,11 +78,14 @@ void Receive(benchmark::State& state, const QString& text, bool answered) {
     AwaitIdle(gateway);
     const qint64 before = QueuedReplies(office.store.db());
     qint64 wanted = before;
+    QDateTime stamp(QDate(2012, 3, 15), QTime(10, 0));
     for (auto _ : state) {
+        stamp = stamp.addSecs(1);
+        const QString at = stamp.toString(QStringLiteral("'at='yy/MM/dd,HH:mm:ss'+23'"));
         QElapsedTimer elapsed;
         elapsed.start();
         wanted += answered ? 1 : 0;
-        if (sim.inject(QStringLiteral("+9779841000001"), text) < 0 ||
+        if (sim.inject(QStringLiteral("+9779841000001"), text, {at}) < 0 ||
             !AwaitReceived(gateway, office.store.db(), wanted)) {
             state.SkipWithError("a message was not taken");
             break;
