@@ -39,6 +39,7 @@ struct AddedColumn {
 const AddedColumn OurColumns[] = {
     {"PortSetting", "PortName", "Alter Table PortSetting Add column PortName Text"},
     {"Settings", "Engine", "Alter Table Settings Add column Engine Text"},
+    {"Send", "Pieces", "Alter Table Send Add column Pieces integer"},
 };
 
 // Indexes of ours: a received message is looked up by its time stamp before it is stored.
@@ -50,33 +51,16 @@ void Run(const QSqlDatabase& db, const char* statement) {
     RunStatement(db, QString::fromLatin1(statement));
 }
 
-} // namespace
-
-void OpenStore(const QString& dataDir, const QString& connection,
-               std::chrono::milliseconds busyWait) {
-    const QString path = QDir(dataDir).filePath(QStringLiteral("SMSData.db"));
-    const bool fresh = !QFile::exists(path);
-    if (QSqlDatabase::contains(connection))
-        QSqlDatabase::removeDatabase(connection);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    if (!db.open())
-        throw AppError(ErrorNumber::Database, db.lastError().text());
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    RunStatement(db, QStringLiteral("pragma journal_mode=wal"));
-    RunStatement(db, QStringLiteral("pragma busy_timeout=") + QString::number(busyWait.count()));
-    if (fresh)
-        CreateStoreTables(db);
+// The file is made here, readable and writable by its owner only, before the database engine
+// opens it; the engine gives its journal files the same permissions.
+void CreateOwnerOnlyFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw AppError(ErrorNumber::Database, file.errorString());
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void CreateStoreTables(const QSqlDatabase& db) {
-    InTransaction(db, [&] {
-        for (const char* statement : BaseTables)
-            Run(db, statement);
-    });
-}
-
-void UpgradeStore(const QSqlDatabase& db) {
+void AddMissing(const QSqlDatabase& db) {
     if (!HasColumn(db, QStringLiteral("PortSetting"), QStringLiteral("App"))) {
         RunStatement(db, QStringLiteral("Alter Table PortSetting Add column [App] Text(255)"));
         RunStatement(db, QStringLiteral("Update PortSetting Set [App]=''"));
@@ -90,4 +74,55 @@ void UpgradeStore(const QSqlDatabase& db) {
             Run(db, added.statement);
     for (const char* statement : OurIndexes)
         Run(db, statement);
+}
+
+} // namespace
+
+QString StorePath(const QString& dataDir) {
+    return QDir(dataDir).filePath(QStringLiteral("SMSData.db"));
+}
+
+AppError StoreFault(const QString& what, const QString& path, const QString& reason, int number) {
+    return AppError(number, QStringLiteral("Local store cannot be ") + what + QStringLiteral(" (") +
+                                QDir::toNativeSeparators(path) + QStringLiteral("): ") + reason);
+}
+
+// A store that is missing, or empty as a failed copy or a full disk leaves it, is made anew; any
+// other file is opened as it is and never written over, whatever it holds.
+void OpenStore(const QString& dataDir, const QString& connection,
+               std::chrono::milliseconds busyWait) {
+    const QString path = StorePath(dataDir);
+    const bool fresh = QFileInfo(path).size() == 0;
+    try {
+        if (!QFileInfo::exists(path))
+            CreateOwnerOnlyFile(path);
+        if (QSqlDatabase::contains(connection))
+            QSqlDatabase::removeDatabase(connection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            RaiseSqlError(db.lastError());
+        RunStatement(db, QStringLiteral("pragma journal_mode=wal"));
+        RunStatement(db,
+                     QStringLiteral("pragma busy_timeout=") + QString::number(busyWait.count()));
+        if (fresh)
+            CreateStoreTables(db);
+    } catch (const AppError& error) {
+        throw StoreFault(QStringLiteral("opened"), path, error.description());
+    }
+}
+
+void CreateStoreTables(const QSqlDatabase& db) {
+    InTransaction(db, [&] {
+        for (const char* statement : BaseTables)
+            Run(db, statement);
+    });
+}
+
+void UpgradeStore(const QSqlDatabase& db) {
+    try {
+        AddMissing(db);
+    } catch (const AppError& error) {
+        throw StoreFault(QStringLiteral("opened"), db.databaseName(), error.description());
+    }
 }

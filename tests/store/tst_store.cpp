@@ -17,6 +17,10 @@ class TestStoreHelpers : public QObject {
 private slots:
     void newStoreHasEveryTable();
     void storeFileIsOwnerOnly();
+    void emptyFileBecomesANewStore();
+    void damagedFileIsNeverWrittenOver_data();
+    void damagedFileIsNeverWrittenOver();
+    void existingFileKeepsItsPermissions();
     void upgradeBringsAnOldStoreUpToDate();
     void upgradeTwiceChangesNothing();
     void nextSerial_data();
@@ -36,6 +40,7 @@ void TestStoreHelpers::newStoreHasEveryTable() {
         QVERIFY2(TableExists(store.db(), QString::fromLatin1(table)), table);
     QVERIFY(HasColumn(store.db(), QStringLiteral("PortSetting"), QStringLiteral("PortName")));
     QVERIFY(HasColumn(store.db(), QStringLiteral("Settings"), QStringLiteral("Engine")));
+    QVERIFY(HasColumn(store.db(), QStringLiteral("Send"), QStringLiteral("Pieces")));
 }
 
 void TestStoreHelpers::storeFileIsOwnerOnly() {
@@ -43,6 +48,74 @@ void TestStoreHelpers::storeFileIsOwnerOnly() {
     const auto permissions = QFile::permissions(store.dataDir() + QStringLiteral("/SMSData.db"));
     QVERIFY(permissions & QFile::ReadOwner);
     QVERIFY(!(permissions & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther)));
+}
+
+namespace {
+
+// Opens the folder's store as a connection of its own, and closes it again.
+void OpenAndClose(const QString& dir) {
+    const QString connection = QStringLiteral("opened ") + dir;
+    OpenStore(dir, connection);
+    UpgradeStore(NamedConnection(connection));
+    QSqlDatabase::removeDatabase(connection);
+}
+
+} // namespace
+
+// A 0-byte file, as a failed copy or a full disk leaves one, is a missing store.
+void TestStoreHelpers::emptyFileBecomesANewStore() {
+    QTemporaryDir dir;
+    QFile empty(dir.filePath(QStringLiteral("SMSData.db")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    OpenAndClose(dir.path());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+    db.setDatabaseName(empty.fileName());
+    QVERIFY(db.open());
+    QVERIFY(TableExists(db, QStringLiteral("Send")));
+    QVERIFY(HasColumn(db, QStringLiteral("Send"), QStringLiteral("Pieces")));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+}
+
+void TestStoreHelpers::damagedFileIsNeverWrittenOver_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not a database") << QByteArray("These are the office's notes.\n").repeated(200);
+    QTest::newRow("cut database header")
+        << QByteArray("SQLite format 3\0", 16) + QByteArray(80, '\x07');
+}
+
+// Whatever a file that is not a store holds stays as it was, and the error names it.
+void TestStoreHelpers::damagedFileIsNeverWrittenOver() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SMSData.db"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    try {
+        OpenAndClose(dir.path());
+        QFAIL("a damaged store was opened");
+    } catch (const AppError& error) {
+        QVERIFY2(error.description().startsWith(QStringLiteral("Local store cannot be opened (") +
+                                                path + QStringLiteral("): ")),
+                 qPrintable(error.text()));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+}
+
+void TestStoreHelpers::existingFileKeepsItsPermissions() {
+    QTemporaryDir dir;
+    OpenAndClose(dir.path());
+    const QString path = dir.filePath(QStringLiteral("SMSData.db"));
+    const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, shared));
+    OpenAndClose(dir.path());
+    const auto user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QCOMPARE(QFile::permissions(path) & ~user, shared);
 }
 
 // A store from before the App column, without KeyPerson and Recharge, with one port row.
@@ -78,6 +151,7 @@ void TestStoreHelpers::upgradeBringsAnOldStoreUpToDate() {
     QVERIFY(TableExists(db, QStringLiteral("Recharge")));
     QVERIFY(HasColumn(db, QStringLiteral("PortSetting"), QStringLiteral("PortName")));
     QVERIFY(HasColumn(db, QStringLiteral("Settings"), QStringLiteral("Engine")));
+    QVERIFY(HasColumn(db, QStringLiteral("Send"), QStringLiteral("Pieces")));
     QSqlQuery row = RunQuery(db, QStringLiteral("select Port, App from PortSetting"));
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toInt(), 3);
