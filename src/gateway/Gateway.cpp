@@ -1,6 +1,5 @@
 #include "gateway/Gateway.h"
 
-#include "gateway/AttemptRecord.h"
 #include "gateway/ModemApplication.h"
 #include "store/ConfigurationReader.h"
 #include "store/Mailboxes.h"
@@ -19,8 +18,8 @@ constexpr int LargeFont = 12;
 } // namespace
 
 Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent)
-    : QObject(parent), ctx_(ctx), link_(std::move(link)), channel_(*link_), runner_(channel_),
-      replies_(ctx), intake_(ctx, replies_),
+    : QObject(parent), ctx_(ctx), recorder_(ctx), link_(std::move(link)), channel_(*link_),
+      runner_(channel_), replies_(ctx), intake_(ctx, replies_),
       receiving_(
           *link_, channel_, runner_, intake_, [this] { return modemIdle(); }, ctx.storageListing) {
     Timer1.setInterval(StartInterval);
@@ -32,8 +31,10 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
         LngTick = 0;
         countsRead_.invalidate();
     });
-    connect(&receiving_, &Receiving::failed, this,
-            [this](const AppError& error) { modemError_ = error; });
+    connect(&receiving_, &Receiving::failed, this, [this](const AppError& error) {
+        modemError_ = error;
+        showStoreFault(error);
+    });
     stopGrace_.setSingleShot(true);
     stopGrace_.setInterval(StopGrace);
     connect(&stopGrace_, &QTimer::timeout, this, &Gateway::endStop);
@@ -55,6 +56,7 @@ bool Gateway::StartUp(const std::function<void()>& present) {
     try {
         OpenStore(ctx_.dataDir, ctx_.storeConnection);
         UpgradeStore(ctx_.store());
+        recorder_.recover();
         LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
         if (!ctx_.readSettings() && ctx_.config.StrOffice.isEmpty())
             ctx_.config.StrOffice = DefaultOffice;
@@ -138,6 +140,8 @@ void Gateway::tick() {
     } catch (const AppError& e) {
         error = e;
     }
+    if (error)
+        showStoreFault(*error);
     try {
         refreshCounts();
         refreshStatus(error);
@@ -168,8 +172,10 @@ void Gateway::reopenPortIfQuiet() {
 }
 
 // Hands up to five waiting rows to the modem, one after the other; a tick takes no rows while a
-// batch is in flight.
+// batch is in flight. Nothing goes while the store has not taken what earlier attempts left, or
+// refuses a write.
 void Gateway::sendWaitingRows() {
+    recorder_.settle();
     if (!autoReply_ || sending())
         return;
     QList<OutgoingMessage> rows = WaitingMessages(ctx_.store(), BatchSize, ctx_.config.StrOffice);
@@ -177,6 +183,8 @@ void Gateway::sendWaitingRows() {
         return;
     if (!link_->isOpen())
         throw PortNotOpenError();
+    if (recorder_.fault())
+        recorder_.probe(rows.first().sn);
     batch_ = std::move(rows);
     sendNextRow();
 }
@@ -188,24 +196,16 @@ void Gateway::sendNextRow() {
     sendingRow_ = true;
     runner_.enqueue(FunctSendSMS(
         row.number, row.text, row.sn, [this](const SendOutcome& outcome) { onAttempt(outcome); },
-        ctx_.clock, sendLimits_));
+        ctx_.clock, sendLimits_, recorder_.watch(row)));
 }
 
 void Gateway::onAttempt(const SendOutcome& outcome) {
     sendingRow_ = false;
-    std::optional<AppError> error = outcome.error;
-    try {
-        RecordAttempt(ctx_.store(), outcome);
-    } catch (const AppError& e) {
-        error = e;
-    }
-    if (error) {
-        // The row stays as it was; the rest of the batch waits for a later tick.
-        batch_.clear();
-        modemError_ = error;
-        return;
-    }
-    ++IntSent;
+    recorder_.finish(outcome);
+    const bool handedOver = outcome.kind != SendOutcome::Kind::Interrupted &&
+                            outcome.kind != SendOutcome::Kind::Withheld;
+    if (handedOver)
+        ++IntSent;
     if (outcome.kind == SendOutcome::Kind::Sent)
         countsRead_.invalidate();
     if (!outcome.status.isEmpty())
@@ -214,6 +214,14 @@ void Gateway::onAttempt(const SendOutcome& outcome) {
                                                           : StatusLevel::Warning);
     if (outcome.pastPreparation())
         LngTick = 0;
+    const std::optional<AppError> error = outcome.error ? outcome.error : recorder_.fault();
+    if (error) {
+        // The rest of the batch waits for a later tick.
+        batch_.clear();
+        modemError_ = error;
+        showStoreFault(*error);
+        return;
+    }
     sendNextRow();
 }
 
@@ -236,6 +244,8 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
     if (error && error->number() == ErrorNumber::PortNotOpen) {
         setStatus(error->description() + u'.', SmallFont, StatusLevel::Error);
         LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
+    } else if (error && error->number() == ErrorNumber::StoreNotWritable) {
+        showStoreFault(*error);
     } else if (link_->isOpen()) {
         setStatus(QStringLiteral("Searching SMS in Range..."), LargeFont);
     } else {
@@ -248,6 +258,12 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
 // so at once, and the main timer reopens it after its quiet ticks.
 void Gateway::onPortLost() {
     setStatus(NoDeviceText, LargeFont, StatusLevel::Warning);
+}
+
+// A store that cannot be written is shown where a port error goes, naming the file.
+void Gateway::showStoreFault(const AppError& error) {
+    if (error.number() == ErrorNumber::StoreNotWritable)
+        setStatus(error.description() + u'.', SmallFont, StatusLevel::Error);
 }
 
 void Gateway::setStatus(const QString& text, int pointSize, StatusLevel level) {

@@ -5,6 +5,7 @@
 #include "gateway/AutoReplies.h"
 #include "gateway/InboxIntake.h"
 #include "gateway/Receiving.h"
+#include "gateway/SendRecorder.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
 #include "modem/ReceiveExchange.h"
@@ -56,6 +57,7 @@ public:
     // the modem application, then present() (the window's caption and menus), then open the port.
     // A failure ends the sequence: the status line shows it, Device Setting is enabled and
     // startupFailed() carries it. The timer runs in either case. True when every step passed.
+    // Before anything is sent, the rows an earlier run left in the send journal are settled.
     bool StartUp(const std::function<void()>& present = {});
 
     // One tick of the main timer.
@@ -134,8 +136,10 @@ private:
     void endStop();
     void stopIfIdle();
     void onPortLost();
+    void showStoreFault(const AppError& error);
 
     AppContext& ctx_;
+    SendRecorder recorder_; // outlives the exchanges that report to it
     std::unique_ptr<SerialLink> link_;
     AtChannel channel_;
     ExchangeRunner runner_;

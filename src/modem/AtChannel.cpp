@@ -147,6 +147,10 @@ void AtChannel::onFinalResult(const FinalResult& result) {
 }
 
 void AtChannel::onPrompt() {
+    if (request_.beforeText && !request_.beforeText()) {
+        write(QByteArray(1, Esc));
+        return finish(AtResult::Kind::NoPrompt);
+    }
     phase_ = Phase::TextAnswer;
     echo_.expect(*request_.text);
     limit_.start(request_.limit);
@@ -185,7 +189,7 @@ void AtChannel::finish(AtResult::Kind kind, int code) {
     if (kind == AtResult::Kind::Timeout || kind == AtResult::Kind::NoPrompt || uncertainEnd_)
         beQuiet();
     uncertainEnd_ = false;
-    AtResult result{kind, code, std::move(lines_)};
+    AtResult result{kind, code, std::move(lines_), phase_ == Phase::TextAnswer};
     phase_ = Phase::Idle;
     lines_.clear();
     echo_.clear();

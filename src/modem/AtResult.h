@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // One command for the AT channel: what to write and how long to wait for its answer.
@@ -12,6 +13,9 @@ struct AtRequest {
     // When set: wait for the prompt, then write this text (modem bytes) and Ctrl-Z.
     std::optional<QByteArray> text;
     std::chrono::milliseconds promptLimit{5000};
+    // Asked at the prompt, right before the text is written; false writes ESC instead, and the
+    // command ends as if no prompt had come.
+    std::function<bool()> beforeText;
 };
 
 // How a command ended, as a value.
@@ -32,6 +36,9 @@ struct AtResult {
     // (+CMGR:, +CMGL:) is always followed by one element, the message's whole text, its line
     // breaks kept as CR LF.
     QList<QByteArray> lines;
+    // The text after the prompt was handed to the port: the modem may have it, whatever the
+    // result says.
+    bool textWritten = false;
 
     bool ok() const { return kind == Kind::Ok; }
     // The modem answered and said no.

@@ -4,6 +4,8 @@
 #include "modem/Preparation.h"
 #include "modem/SerialLink.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString SentText = QStringLiteral("1 Message sent to user.");
@@ -14,20 +16,22 @@ class SendExchange : public StepExchange {
 public:
     SendExchange(const QString& number, const QString& text, qint32 sn,
                  std::function<void(const SendOutcome&)> done, std::shared_ptr<const Clock> clock,
-                 const SendLimits& limits)
-        : sn_(sn), done_(std::move(done)), clock_(std::move(clock)) {
+                 const SendLimits& limits, SendWatch watch)
+        : sn_(sn), done_(std::move(done)), clock_(std::move(clock)), watch_(std::move(watch)) {
+        const QList<QByteArray> messages = ModemMessages(text);
+        pieces_ = static_cast<int>(messages.size());
+        accepted_ = std::clamp(watch_.alreadyAccepted, 0, pieces_);
         QList<AtStep> steps = SettingsSteps(Preparation(), limits.preparation, preparation_,
                                             [this] { return onPreparation(); });
-        const QList<QByteArray> messages = ModemMessages(text);
-        for (qsizetype i = 0; i < messages.size(); ++i) {
-            const bool last = i + 1 == messages.size();
+        for (int piece = accepted_; piece < pieces_; ++piece) {
             AtRequest submit;
             submit.command = "AT+CMGS=\"" + number.toLatin1() + '"';
             submit.limit = limits.result;
-            submit.text = messages.at(i);
+            submit.text = messages.at(piece);
             submit.promptLimit = limits.prompt;
-            steps.append(
-                {std::move(submit), [this, last](const AtResult& r) { return onSubmit(r, last); }});
+            submit.beforeText = [this, piece] { return typing(piece); };
+            steps.append({std::move(submit),
+                          [this, piece](const AtResult& r) { return onSubmit(r, piece); }});
         }
         setSteps(std::move(steps));
     }
@@ -37,20 +41,41 @@ private:
     // one among them does not fail the row, a modem that confirmed none does.
     StepVerdict onPreparation() {
         if (preparation_.lost)
-            return interrupted(PortNotOpenError());
+            return interrupted();
         if (!preparation_.confirmed)
             return conclude(SendOutcome::Kind::NotPrepared);
-        return StepVerdict::Next;
+        return textGoes(accepted_);
     }
 
     // A row of several messages is sent once the modem has taken them all; a refusal of any
-    // fails it.
-    StepVerdict onSubmit(const AtResult& result, bool last) {
+    // fails it, and the pieces taken before it stay counted.
+    StepVerdict onSubmit(const AtResult& result, int piece) {
+        if (keptBack_)
+            return report(SendOutcome::Kind::Withheld, QString(), std::nullopt);
         if (result.kind == AtResult::Kind::LinkLost)
-            return interrupted(PortNotOpenError());
+            return result.textWritten
+                       ? report(SendOutcome::Kind::Unconfirmed, RefusedText, PortNotOpenError())
+                       : interrupted();
         if (!result.ok())
             return conclude(SendOutcome::Kind::Refused);
-        return last ? conclude(SendOutcome::Kind::Sent) : StepVerdict::Next;
+        accepted_ = piece + 1;
+        if (watch_.accepted)
+            watch_.accepted(piece, pieces_, clock_->now());
+        return textGoes(accepted_);
+    }
+
+    // The next piece goes only when the caller lets it; after the last one the row is sent.
+    StepVerdict textGoes(int piece) {
+        if (piece >= pieces_)
+            return conclude(SendOutcome::Kind::Sent);
+        if (watch_.mayGo && !watch_.mayGo(piece, pieces_))
+            return report(SendOutcome::Kind::Withheld, QString(), std::nullopt);
+        return StepVerdict::Next;
+    }
+
+    bool typing(int piece) {
+        keptBack_ = watch_.typing && !watch_.typing(piece, pieces_);
+        return !keptBack_;
     }
 
     StepVerdict conclude(SendOutcome::Kind kind) {
@@ -60,13 +85,13 @@ private:
         return report(kind, status, std::nullopt);
     }
 
-    StepVerdict interrupted(const AppError& error) {
-        return report(SendOutcome::Kind::Interrupted, QString(), error);
+    StepVerdict interrupted() {
+        return report(SendOutcome::Kind::Interrupted, QString(), PortNotOpenError());
     }
 
     StepVerdict report(SendOutcome::Kind kind, const QString& status,
                        const std::optional<AppError>& error) {
-        done_({kind, status, error, sn_, clock_->now()});
+        done_({kind, status, error, sn_, clock_->now(), accepted_, pieces_});
         return StepVerdict::Done;
     }
 
@@ -74,14 +99,18 @@ private:
     std::function<void(const SendOutcome&)> done_;
     std::shared_ptr<const Clock> clock_;
     SettingsTally preparation_;
+    SendWatch watch_;
+    int pieces_ = 0;
+    int accepted_ = 0;
+    bool keptBack_ = false; // at the prompt, by the caller
 };
 
 } // namespace
 
 std::unique_ptr<Exchange> FunctSendSMS(const QString& MobNum, const QString& SMSText, qint32 Rno,
                                        std::function<void(const SendOutcome&)> done,
-                                       std::shared_ptr<const Clock> clock,
-                                       const SendLimits& limits) {
+                                       std::shared_ptr<const Clock> clock, const SendLimits& limits,
+                                       SendWatch watch) {
     return std::make_unique<SendExchange>(MobNum, SMSText, Rno, std::move(done), std::move(clock),
-                                          limits);
+                                          limits, std::move(watch));
 }

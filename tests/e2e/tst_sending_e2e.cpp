@@ -1,31 +1,7 @@
-#include "support/HeadlessOffice.h"
+#include "support/SendingOffice.h"
 #include "support/StoreRows.h"
 
 #include <QTest>
-
-namespace {
-
-const QString Office = QStringLiteral("From: Bank");
-
-QString Number(int i) {
-    return QStringLiteral("98410000%1").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-QString Body(int i) {
-    return QStringLiteral("Balance of account %1 is Rs 1000.00").arg(i);
-}
-
-// An office on no books, its modem a gsm-sim, with messages to queue.
-struct SendingOffice : HeadlessOffice {
-    bool prepare() { return HeadlessOffice::prepare(QStringLiteral("N/A"), Office); }
-    void queue(int from, int to) {
-        for (int i = from; i <= to; ++i)
-            store.insertSend(Number(i), Body(i));
-    }
-    QList<int> serials(const QString& where) const { return SendSerials(store.db(), where); }
-};
-
-} // namespace
 
 class TestSendingE2e : public QObject {
     Q_OBJECT
@@ -48,7 +24,8 @@ void TestSendingE2e::batchGoesOutWithTheSignature() {
         sent.append({message.number, message.text});
     QList<QPair<QString, QString>> expected;
     for (int i = 1; i <= 5; ++i)
-        expected.append({Number(i), Body(i) + QStringLiteral("\r\n") + Office});
+        expected.append({SendingOffice::Number(i),
+                         SendingOffice::Body(i) + QStringLiteral("\r\n") + SendingOffice::Office});
     QCOMPARE(sent, expected);
     QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral("1 Message sent to user.")),
                              2000);
@@ -70,7 +47,7 @@ void TestSendingE2e::refusedMessageIsMarkedError() {
     QStringList numbers;
     for (const GsmSim::Sent& message : office.sim.sentLog())
         numbers.append(message.number);
-    QCOMPARE(numbers, (QStringList{Number(2), Number(3)}));
+    QCOMPARE(numbers, (QStringList{SendingOffice::Number(2), SendingOffice::Number(3)}));
     QCOMPARE(office.serials(QStringLiteral("Status='Error'")), QList<int>{1});
 }
 

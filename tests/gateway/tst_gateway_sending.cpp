@@ -1,6 +1,6 @@
 #include "base/Sql.h"
 #include "gateway/Gateway.h"
-#include "support/ScriptedGateway.h"
+#include "support/SendingGateway.h"
 #include "support/StoreRows.h"
 
 #include <QSignalSpy>
@@ -8,64 +8,7 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-constexpr int WaitMs = 3000;
-const QString Office = QStringLiteral("From: Bank");
-const QByteArray Accepted = "\r\n+CMGS: 1\r\n\r\nOK\r\n";
-
-QString Number(int i) {
-    return QStringLiteral("98410000%1").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-QString Body(int i) {
-    return QStringLiteral("m%1").arg(i);
-}
-
-// What the modem is given for message i: its body, CR LF, the signature and Ctrl-Z.
-QByteArray TextLine(int i) {
-    return (Body(i) + QStringLiteral("\r\n") + Office).toLatin1() + '\x1A';
-}
-
-QByteArray SubmitLine(int i) {
-    return "AT+CMGS=\"" + Number(i).toLatin1() + "\"\r";
-}
-
-// A gateway on a scripted modem, with its store and office signature.
-struct Bench : ScriptedGateway {
-    Bench() : ScriptedGateway(Office) {}
-
-    // Rows from..to, message i to Number(i) with Body(i).
-    void queue(int from, int to) {
-        for (int i = from; i <= to; ++i)
-            store.insertSend(Number(i), Body(i));
-    }
-    QList<int> sent() const { return SendSerials(store.db(), QStringLiteral("Send=1")); }
-    QList<int> waiting() const {
-        return SendSerials(store.db(), QStringLiteral("Send=0 and Status is null"));
-    }
-    // The texts given to the modem so far.
-    QList<QByteArray> texts() const {
-        QList<QByteArray> out;
-        for (const QByteArray& bytes : link.writes())
-            if (bytes.endsWith('\x1A'))
-                out.append(bytes);
-        return out;
-    }
-    // One tick, then the exchanges it started run to their end.
-    bool tick() {
-        gateway.tick();
-        return QTest::qWaitFor([this] { return gateway.modemIdle(); }, WaitMs);
-    }
-    bool ticks(int count) {
-        for (int i = 0; i < count; ++i)
-            if (!tick())
-                return false;
-        return true;
-    }
-};
-
-} // namespace
+using Bench = SendingGateway;
 
 class TestGatewaySending : public QObject {
     Q_OBJECT
@@ -96,7 +39,7 @@ void TestGatewaySending::batchesOfFiveWithPauses() {
     }
     QList<QByteArray> expected;
     for (int i = 1; i <= 12; ++i)
-        expected.append(TextLine(i));
+        expected.append(Bench::TextLine(i));
     QCOMPARE(bench.texts(), expected);
 }
 
@@ -104,28 +47,28 @@ void TestGatewaySending::batchesOfFiveWithPauses() {
 // batch, yet the 200 ticks of rest begin only once the batch is over.
 void TestGatewaySending::pauseCountsOnceTheModemIsIdle() {
     Bench bench;
-    bench.link.onEnd(TextLine(9)).answer(Accepted).held();
+    bench.link.onEnd(Bench::TextLine(9)).answer(Bench::Accepted).held();
     bench.link.behaveLikeModem();
     bench.queue(1, 4);
     QVERIFY(bench.tick());
     bench.queue(5, 9);
     bench.gateway.tick();
-    QVERIFY(QTest::qWaitFor([&] { return bench.texts().size() == 9; }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return bench.texts().size() == 9; }, Bench::WaitMs));
     for (int i = 0; i < 300; ++i)
         bench.gateway.tick();
     bench.queue(10, 10);
     bench.link.release();
-    QVERIFY(QTest::qWaitFor([&] { return bench.gateway.modemIdle(); }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return bench.gateway.modemIdle(); }, Bench::WaitMs));
     QCOMPARE(bench.sent(), Range(1, 9));
     QVERIFY(bench.ticks(Gateway::PauseTicks));
-    QVERIFY(!bench.texts().contains(TextLine(10)));
+    QVERIFY(!bench.texts().contains(Bench::TextLine(10)));
     QVERIFY(bench.tick());
     QCOMPARE(bench.sent(), Range(1, 10));
 }
 
 void TestGatewaySending::refusedRowIsNeverRetried() {
     Bench bench;
-    bench.link.onEnd(TextLine(2)).answer("\r\n+CMS ERROR: 500\r\n");
+    bench.link.onEnd(Bench::TextLine(2)).answer("\r\n+CMS ERROR: 500\r\n");
     bench.link.behaveLikeModem();
     bench.queue(1, 3);
     QVERIFY(bench.tick());
@@ -133,7 +76,7 @@ void TestGatewaySending::refusedRowIsNeverRetried() {
     QCOMPARE(SendSerials(bench.store.db(), QStringLiteral("Status='Error' and Send=0")),
              QList<int>{2});
     QVERIFY(bench.ticks(20));
-    QCOMPARE(bench.link.writes().count(SubmitLine(2)), 1);
+    QCOMPARE(bench.link.writes().count(Bench::SubmitLine(2)), 1);
 }
 
 // A port that cannot be opened: rows stay waiting, the status says so; once it opens, they go.
@@ -156,7 +99,7 @@ void TestGatewaySending::closedPortKeepsRowsWaiting() {
 // next tick has the port error in hand, and the rows go out once the port is back.
 void TestGatewaySending::portLostMidBatch() {
     Bench bench;
-    bench.link.on(SubmitLine(1)).drops().once();
+    bench.link.on(Bench::SubmitLine(1)).drops().once();
     bench.link.behaveLikeModem();
     bench.queue(1, 5);
     QSignalSpy status(&bench.gateway, &Gateway::statusChanged);
@@ -168,7 +111,7 @@ void TestGatewaySending::portLostMidBatch() {
     const QVariantList portError{QStringLiteral("Operation valid only when the port is open."), 10,
                                  QVariant::fromValue(Gateway::StatusLevel::Error)};
     QVERIFY(status.contains(portError));
-    QVERIFY(QTest::qWaitFor([&] { return bench.sent() == Range(1, 5); }, WaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return bench.sent() == Range(1, 5); }, Bench::WaitMs));
 }
 
 void TestGatewaySending::trafficKeepsTheStatusText_data() {

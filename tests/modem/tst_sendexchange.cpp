@@ -58,14 +58,20 @@ struct Bench {
     int sn = store.insertSend(QStringLiteral("9841000001"), QStringLiteral("Hello"));
     std::optional<SendOutcome> outcome;
 
-    void send(const QString& text = Text) {
+    void send(const QString& text = Text, SendWatch watch = {}) {
         runner.enqueue(FunctSendSMS(
             QStringLiteral("9841000001"), text, sn,
             [this](const SendOutcome& o) {
                 outcome = o;
                 RecordAttempt(store.db(), o);
             },
-            store.context().clock, FastLimits()));
+            store.context().clock, FastLimits(), std::move(watch)));
+    }
+    // The row's Pieces; -1 while never written.
+    int pieces() const {
+        QSqlQuery query =
+            RunQuery(store.db(), QStringLiteral("select Pieces from Send where SN=?"), {sn});
+        return query.next() && !query.value(0).isNull() ? query.value(0).toInt() : -1;
     }
     bool finished() {
         return QTest::qWaitFor([this] { return outcome && runner.idle(); }, WaitMs);
@@ -100,6 +106,10 @@ private slots:
     void modemMessages();
     void longTextGoesOutAsSeveralMessages_data();
     void longTextGoesOutAsSeveralMessages();
+    void piecesTakenBeforeAreNotSentAgain();
+    void callerHearsOfEachPiece();
+    void callerKeepsATextBack_data();
+    void callerKeepsATextBack();
 };
 
 void TestSendExchange::outcomes_data() {
@@ -172,6 +182,13 @@ void TestSendExchange::outcomes_data() {
                                               << false;
     QTest::newRow("port closed") << Script([](ScriptedLink& link) { link.close(); })
                                  << Kind::Interrupted << QString() << waiting << false;
+    // The text went and the port went before the answer: it may have been sent, so the row
+    // fails rather than go again.
+    QTest::newRow("port lost after the text") << Script([](ScriptedLink& link) {
+        link.onEnd("\x1A").drops();
+        link.behaveLikeModem();
+    }) << Kind::Unconfirmed << refusedText << failedQueued
+                                              << true;
 }
 
 void TestSendExchange::outcomes() {
@@ -188,7 +205,7 @@ void TestSendExchange::outcomes() {
     QCOMPARE(bench.outcome->status, status);
     QCOMPARE(RowState(bench.store.db(), bench.sn), row);
     QCOMPARE(bench.link.writes().contains(TextLine), textWritten);
-    if (kind == Kind::Interrupted)
+    if (kind == Kind::Interrupted || kind == Kind::Unconfirmed)
         QCOMPARE(bench.outcome->error->number(), ErrorNumber::PortNotOpen);
     if (kind == Kind::NotPrepared)
         QVERIFY(!bench.link.writes().contains(SubmitLine));
@@ -289,13 +306,15 @@ void TestSendExchange::modemMessages() {
 void TestSendExchange::longTextGoesOutAsSeveralMessages_data() {
     QTest::addColumn<bool>("secondRefused");
     QTest::addColumn<Kind>("kind");
-    QTest::newRow("both taken") << false << Kind::Sent;
-    QTest::newRow("second refused") << true << Kind::Refused;
+    QTest::addColumn<int>("pieces"); // taken by the modem, as the row records them
+    QTest::newRow("both taken") << false << Kind::Sent << 2;
+    QTest::newRow("second refused") << true << Kind::Refused << 1;
 }
 
 void TestSendExchange::longTextGoesOutAsSeveralMessages() {
     QFETCH(bool, secondRefused);
     QFETCH(Kind, kind);
+    QFETCH(int, pieces);
     Bench bench;
     const QString text = QString(150, u'r') + QStringLiteral("\r\nFrom: Bank");
     if (secondRefused)
@@ -307,6 +326,91 @@ void TestSendExchange::longTextGoesOutAsSeveralMessages() {
     const QList<QByteArray> writes = bench.link.writes().mid(4);
     QCOMPARE(writes, (QList<QByteArray>{SubmitLine, QByteArray(150, 'r') + "\x1A", SubmitLine,
                                         "From: Bank\x1A"}));
+    QCOMPARE(bench.outcome->accepted, pieces);
+    QCOMPARE(bench.pieces(), pieces);
+}
+
+namespace {
+
+const QString LongText = QString(150, u'r') + QStringLiteral("\r\nFrom: Bank");
+const QByteArray FirstPiece = QByteArray(150, 'r') + '\x1A';
+const QByteArray SecondPiece = "From: Bank\x1A";
+
+} // namespace
+
+// A row whose first piece the modem took in an earlier attempt: only the rest is typed.
+void TestSendExchange::piecesTakenBeforeAreNotSentAgain() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    SendWatch watch;
+    watch.alreadyAccepted = 1;
+    bench.send(LongText, watch);
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.outcome->kind, Kind::Sent);
+    QCOMPARE(bench.link.writes().mid(4), (QList<QByteArray>{SubmitLine, "From: Bank\x1A"}));
+    QCOMPARE(bench.pieces(), 2);
+}
+
+// Asked before each piece's command and again at its prompt, told of each piece the modem took,
+// in that order.
+void TestSendExchange::callerHearsOfEachPiece() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    QStringList heard;
+    const auto hear = [&](const char* what, int piece, int pieces) {
+        heard << QStringLiteral("%1 %2/%3 after %4 writes")
+                     .arg(QLatin1String(what))
+                     .arg(piece)
+                     .arg(pieces)
+                     .arg(bench.link.writes().size());
+        return true;
+    };
+    SendWatch watch;
+    watch.mayGo = [&](int piece, int pieces) { return hear("may go", piece, pieces); };
+    watch.typing = [&](int piece, int pieces) { return hear("typing", piece, pieces); };
+    watch.accepted = [&](int piece, int pieces, const QDateTime& when) {
+        heard << QStringLiteral("taken %1/%2 at %3").arg(piece).arg(pieces).arg(when.toString());
+    };
+    bench.send(LongText, watch);
+    QVERIFY(bench.finished());
+    const QString at = Attempt.toString();
+    QCOMPARE(heard, (QStringList{"may go 0/2 after 4 writes", "typing 0/2 after 5 writes",
+                                 "taken 0/2 at " + at, "may go 1/2 after 6 writes",
+                                 "typing 1/2 after 7 writes", "taken 1/2 at " + at}));
+}
+
+void TestSendExchange::callerKeepsATextBack_data() {
+    QTest::addColumn<bool>("atPrompt"); // else before the piece's command
+    QTest::addColumn<int>("keptBack");  // the piece the caller refuses
+    QTest::addColumn<int>("submitted"); // AT+CMGS written
+    QTest::addColumn<int>("pieces");    // as the row records them
+    QTest::newRow("first piece, before its command") << false << 0 << 0 << -1;
+    QTest::newRow("second piece, before its command") << false << 1 << 1 << 1;
+    QTest::newRow("first piece, at its prompt") << true << 0 << 1 << -1;
+    QTest::newRow("second piece, at its prompt") << true << 1 << 2 << 1;
+}
+
+// A text the caller keeps back is never typed (at the prompt, ESC cancels the command); the row
+// keeps waiting, with the pieces already taken counted.
+void TestSendExchange::callerKeepsATextBack() {
+    QFETCH(bool, atPrompt);
+    QFETCH(int, keptBack);
+    QFETCH(int, submitted);
+    QFETCH(int, pieces);
+    Bench bench;
+    bench.link.behaveLikeModem();
+    SendWatch watch;
+    const auto refuse = [keptBack](int piece, int) { return piece != keptBack; };
+    (atPrompt ? watch.typing : watch.mayGo) = refuse;
+    bench.send(LongText, watch);
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.outcome->kind, Kind::Withheld);
+    QCOMPARE(bench.outcome->status, QString());
+    QCOMPARE(bench.link.writes().count(SubmitLine), submitted);
+    QCOMPARE(bench.link.writes().count("\x1B"), atPrompt ? 1 : 0);
+    QCOMPARE(bench.link.writes().count(keptBack == 0 ? FirstPiece : SecondPiece), 0);
+    QCOMPARE(RowState(bench.store.db(), bench.sn), QStringLiteral("0|null|03/15/12|10:00:00"));
+    QCOMPARE(bench.pieces(), pieces);
 }
 
 QTEST_GUILESS_MAIN(TestSendExchange)
