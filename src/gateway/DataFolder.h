@@ -8,7 +8,8 @@
 QString ChooseDataFolder(const QString& fromCommandLine);
 
 // Holds the data folder for this program alone: a second program on the same folder would
-// double-allocate serials and fight over the modem. Raises when another program holds it.
+// double-allocate serials and fight over the modem. Makes the folder when it is missing. Raises
+// when it cannot be made or written in, or when another program holds it.
 class DataFolderLock {
 public:
     explicit DataFolderLock(const QString& dataDir);

@@ -54,8 +54,13 @@ Gateway::~Gateway() = default;
 bool Gateway::StartUp(const std::function<void()>& present) {
     Timer1.start();
     try {
-        OpenStore(ctx_.dataDir, ctx_.storeConnection);
-        UpgradeStore(ctx_.store());
+        try {
+            OpenStore(ctx_.dataDir, ctx_.storeConnection);
+            UpgradeStore(ctx_.store());
+        } catch (const AppError&) {
+            storeFailed_ = true;
+            throw;
+        }
         recorder_.recover();
         LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
         if (!ctx_.readSettings() && ctx_.config.StrOffice.isEmpty())
@@ -131,7 +136,7 @@ int Gateway::timerInterval() const {
 
 void Gateway::tick() {
     ++LngTick;
-    if (pausing())
+    if (storeFailed_ || pausing())
         return;
     std::optional<AppError> error = std::exchange(modemError_, std::nullopt);
     try {

@@ -59,6 +59,9 @@ public:
     // startupFailed() carries it. The timer runs in either case. True when every step passed.
     // Before anything is sent, the rows an earlier run left in the send journal are settled.
     bool StartUp(const std::function<void()>& present = {});
+    // Start-up could not open the store: the gateway can do nothing, and its ticks leave the
+    // status line on that error.
+    bool storeFailed() const { return storeFailed_; }
 
     // One tick of the main timer.
     void tick();
@@ -158,6 +161,7 @@ private:
     QElapsedTimer countsRead_; // invalid: read them at the next tick
     qint64 inboxCount_ = 0;
     qint64 sentCount_ = 0;
+    bool storeFailed_ = false;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");
 };

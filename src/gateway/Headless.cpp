@@ -45,10 +45,15 @@ void StopOnSignals(Gateway& gateway) {
 } // namespace
 
 int RunHeadless(AppContext& ctx) {
+    // A status line is printed when it changes; the status refresh repeats it now and then.
+    QString shown;
     Gateway gateway(ctx, std::make_unique<QtSerialLink>());
     StopOnSignals(gateway);
     QObject::connect(&gateway, &Gateway::statusChanged, qApp,
-                     [](const QString& text, int, Gateway::StatusLevel level) {
+                     [&shown](const QString& text, int, Gateway::StatusLevel level) {
+                         if (text == shown)
+                             return;
+                         shown = text;
                          PrintStatusLine(stdout, level, text);
                      });
     QObject::connect(&gateway, &Gateway::startupFailed, qApp, [](const AppError& error) {
@@ -58,6 +63,8 @@ int RunHeadless(AppContext& ctx) {
         PrintStatusLine(stdout, Gateway::StatusLevel::Warning, text);
     });
     QObject::connect(&gateway, &Gateway::stopped, qApp, &QCoreApplication::quit);
-    gateway.StartUp();
+    // Without its store the gateway can do nothing; a window would stay open to show why.
+    if (!gateway.StartUp() && gateway.storeFailed())
+        return 1;
     return QCoreApplication::exec();
 }
