@@ -1,3 +1,4 @@
+#include "gateway/DataFolder.h"
 #include "support/Immutable.h"
 
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@ private slots:
     void dataFolderThatCannotBeCreated();
     void dataFolderThatCannotBeWritten();
     void permissionsOnlyOfWhatItMakes();
+    void demoOfficeLeavesARunningDemoAlone();
 };
 
 namespace {
@@ -215,6 +217,29 @@ void TestHeadless::permissionsOnlyOfWhatItMakes() {
     QCOMPARE(Mode(made), ownerOnly | QFile::ExeOwner);
     for (const char* file : {"/SMSData.db", "/sending.journal"})
         QCOMPARE(Mode(made + file), ownerOnly);
+}
+
+// The demo's preparation on a folder where Telvora runs leaves its store and books alone.
+void TestHeadless::demoOfficeLeavesARunningDemoAlone() {
+    if (QStringLiteral(DEMO_OFFICE_BIN).isEmpty())
+        QSKIP("built without the demo office");
+    QTemporaryDir dir;
+    QProcess prepare;
+    prepare.start(DEMO_OFFICE_BIN, {"--data-dir", dir.path(), "--modem-link", "/dev/null"});
+    QVERIFY(prepare.waitForFinished(10000));
+    QCOMPARE(prepare.exitCode(), 0);
+    const QString store = dir.filePath("SMSData.db");
+    const QString books = dir.filePath("demo-accounting.db");
+    const QByteArray storeBefore = Digest(store);
+    const QByteArray booksBefore = Digest(books);
+    const DataFolderLock running(dir.path());
+    QProcess again;
+    again.start(DEMO_OFFICE_BIN, {"--data-dir", dir.path(), "--modem-link", "/dev/null"});
+    QVERIFY(again.waitForFinished(10000));
+    QVERIFY(again.exitCode() != 0);
+    QVERIFY(again.readAllStandardError().contains("already running"));
+    QCOMPARE(Digest(store), storeBefore);
+    QCOMPARE(Digest(books), booksBefore);
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

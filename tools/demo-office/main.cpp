@@ -1,5 +1,6 @@
 #include "base/AppError.h"
 #include "fixtures/DemoOffice.h"
+#include "gateway/DataFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        // A Telvora running on the folder keeps it: its store and books are not rewritten under it.
+        const DataFolderLock lock(QDir(parser.value(dataDir)).absolutePath());
         PrepareDemoOffice(parser.value(dataDir), parser.value(modemLink));
     } catch (const AppError& error) {
         std::fprintf(stderr, "telvora-demo-office: %s\n", qPrintable(error.text()));
