@@ -8,7 +8,8 @@
 // run does not wait for all of them: those not sent yet are waiting rows. TELVORA_SOAK_DRAIN=1
 // waits until every answer has gone out. TELVORA_SOAK_REQUESTS sets the number of requests (20 by
 // default, well under a minute; the faults grow with it) and TELVORA_SOAK_SEED the random choices
-// (printed, to repeat a run).
+// (printed, to repeat a run). Qt Test ends a test function after five minutes: a longer run needs
+// QTEST_FUNCTION_TIMEOUT (milliseconds) set as well.
 #include "support/CooperativeAnswers.h"
 #include "support/ReceivingOffice.h"
 #include "support/StoreRows.h"
