@@ -1,11 +1,15 @@
 #include "gateway/Gateway.h"
 
 #include "gateway/ModemApplication.h"
+#include "modem/QtSerialLink.h"
 #include "store/ConfigurationReader.h"
 #include "store/Mailboxes.h"
 #include "store/Outbox.h"
+#include "store/SettingsRows.h"
 #include "store/StoreSchema.h"
 
+#include <QSet>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -14,31 +18,50 @@ const QString DefaultOffice = QStringLiteral("From: Quorvex");
 const QString NoDeviceText = QStringLiteral("Searching Device for connection.");
 constexpr int SmallFont = 10;
 constexpr int LargeFont = 12;
+// Replies routed to the modem that received their request: the most recent this many.
+constexpr qsizetype RepliesRemembered = 4096;
+
+QString StateWords(ModemUnit::State state) {
+    switch (state) {
+    case ModemUnit::State::NoDevice:
+        return QStringLiteral("no device");
+    case ModemUnit::State::Ready:
+        return QStringLiteral("ready");
+    case ModemUnit::State::Sending:
+        return QStringLiteral("sending");
+    case ModemUnit::State::Pausing:
+        return QStringLiteral("pausing");
+    case ModemUnit::State::NotAnswering:
+        return QStringLiteral("not answering");
+    case ModemUnit::State::Removed:
+        return QStringLiteral("removed");
+    }
+    return {};
+}
+
+// The applications of the further modems, each once, beside the first modem's.
+void StartOtherModemApplications(const QList<PortSettingRow>& rows, const QString& started) {
+    QStringList apps{started};
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QString& app = rows.at(i).app;
+        if (app.trimmed().isEmpty() || apps.contains(app))
+            continue;
+        apps.append(app);
+        StartModemApplication(app);
+    }
+}
 
 } // namespace
 
 Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent)
-    : QObject(parent), ctx_(ctx), recorder_(ctx), link_(std::move(link)), channel_(*link_),
-      runner_(channel_), replies_(ctx), intake_(ctx, replies_),
-      receiving_(
-          *link_, channel_, runner_, intake_, [this] { return modemIdle(); }, ctx.storageListing) {
+    : QObject(parent), ctx_(ctx), recorder_(ctx), replies_(ctx), intake_(ctx, replies_),
+      makeLink_([] { return std::make_unique<QtSerialLink>(); }), first_(*addUnit(std::move(link))),
+      IntSent(first_.IntSent), LngPause(first_.LngPause), LngPort(first_.LngPort) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
-    connect(link_.get(), &SerialLink::lost, this, &Gateway::onPortLost);
-    connect(&receiving_, &Receiving::statusChanged, this,
-            [this](const QString& text) { setStatus(text); });
-    connect(&receiving_, &Receiving::traffic, this, [this] {
-        LngTick = 0;
-        countsRead_.invalidate();
-    });
-    connect(&receiving_, &Receiving::failed, this, [this](const AppError& error) {
-        modemError_ = error;
-        showStoreFault(error);
-    });
     stopGrace_.setSingleShot(true);
     stopGrace_.setInterval(StopGrace);
     connect(&stopGrace_, &QTimer::timeout, this, &Gateway::endStop);
-    connect(&runner_, &ExchangeRunner::becameIdle, this, &Gateway::stopIfIdle);
     connect(&replies_, &AutoReplies::settled, this, &Gateway::stopIfIdle);
     connect(&replies_, &AutoReplies::failed, this,
             [this](const QString& sender, qint32 receiveSn, const AppError& error) {
@@ -50,6 +73,33 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
 }
 
 Gateway::~Gateway() = default;
+
+ModemUnit* Gateway::addUnit(std::unique_ptr<SerialLink> link) {
+    SendDesk desk{
+        [this](const OutgoingMessage& row) { return recorder_.watch(row); },
+        [this](ModemUnit& unit, SendOutcome& outcome) { return onAttempt(unit, outcome); }};
+    owned_.push_back(std::make_unique<ModemUnit>(ctx_, std::move(link), intake_, std::move(desk)));
+    ModemUnit* unit = owned_.back().get();
+    units_.append(unit);
+    unit->setSendLimits(sendLimits_);
+    unit->receiving().setLimits(receiveLimits_);
+    connect(unit, &ModemUnit::statusChanged, this,
+            [this](const QString& text) { setStatus(text); });
+    connect(unit, &ModemUnit::traffic, this, [this] {
+        LngTick = 0;
+        countsRead_.invalidate();
+    });
+    connect(unit, &ModemUnit::failed, this, [this](const AppError& error) {
+        modemError_ = error;
+        showStoreFault(error);
+    });
+    connect(unit, &ModemUnit::stored, this,
+            [this, unit](qint32 receiveSn) { noteReceiver(receiveSn, unit); });
+    connect(unit, &ModemUnit::changed, this, &Gateway::modemsChanged);
+    connect(unit, &ModemUnit::becameIdle, this, &Gateway::stopIfIdle);
+    connect(&unit->link(), &SerialLink::lost, this, &Gateway::onPortLost);
+    return unit;
+}
 
 bool Gateway::StartUp(const std::function<void()>& present) {
     Timer1.start();
@@ -66,9 +116,12 @@ bool Gateway::StartUp(const std::function<void()>& present) {
         if (!ctx_.readSettings() && ctx_.config.StrOffice.isEmpty())
             ctx_.config.StrOffice = DefaultOffice;
         StartModemApplication(ctx_.config.StrModemApp);
+        const QList<PortSettingRow> rows = ReadPortSettingRows(ctx_.store());
+        StartOtherModemApplications(rows, ctx_.config.StrModemApp);
         if (present)
             present();
-        if (!link_->isOpen()) {
+        addUnitsForRows(rows);
+        if (!link().isOpen()) {
             OpenModemPort(LngPort);
             setStatus(QStringLiteral("Connection Ready."));
         }
@@ -86,11 +139,88 @@ void Gateway::OpenModemPort(qint32 port) {
     OpenModemPort(PortChoice{port, ctx_.config.StrPortName});
 }
 
-void Gateway::OpenModemPort(const PortChoice& port) {
-    const bool wasOpen = link_->isOpen();
-    link_->open(port);
-    if (!wasOpen)
-        receiving_.portOpened();
+void Gateway::OpenModemPort(const PortChoice& port, int modem) {
+    QList<ModemUnit*> live = liveUnits();
+    const bool added = modem >= live.size();
+    while (modem >= live.size())
+        live.append(addUnit(makeLink_()));
+    ModemUnit& unit = *live.at(modem);
+    if (added) {
+        unit.LngPort = port.number;
+        unit.portName = port.name;
+    }
+    unit.open(port);
+    emit modemsChanged();
+}
+
+void Gateway::PortSettingsChanged() {
+    addUnitsForRows(ReadPortSettingRows(ctx_.store()));
+}
+
+// A modem for each row beyond those the gateway has (its port opened now if it can be, else by
+// the main timer); those beyond the rows finish and close. The first modem always stays.
+void Gateway::addUnitsForRows(const QList<PortSettingRow>& rows) {
+    QList<ModemUnit*> live = liveUnits();
+    for (qsizetype i = live.size(); i < rows.size(); ++i) {
+        ModemUnit* unit = addUnit(makeLink_());
+        unit->LngPort = static_cast<qint32>(qRound(rows.at(i).port));
+        unit->portName = rows.at(i).portName;
+        try {
+            unit->open(portOf(*unit));
+        } catch (const AppError&) {
+            // Shown as that modem's state; the timer tries again.
+        }
+    }
+    for (qsizetype i = std::max<qsizetype>(rows.size(), 1); i < live.size(); ++i)
+        live.at(i)->remove();
+    emit modemsChanged();
+}
+
+ModemUnit* Gateway::modem(int row) const {
+    const QList<ModemUnit*> live = liveUnits();
+    return row >= 0 && row < live.size() ? live.at(row) : nullptr;
+}
+
+QList<ModemUnit*> Gateway::liveUnits() const {
+    QList<ModemUnit*> live;
+    for (ModemUnit* unit : units_)
+        if (!unit->removed())
+            live.append(unit);
+    return live;
+}
+
+// A removed modem goes once it has finished and closed.
+void Gateway::dropRemovedUnits() {
+    for (qsizetype i = units_.size() - 1; i > 0; --i) {
+        ModemUnit* unit = units_.at(i);
+        if (!unit->removed() || !unit->idle() || unit->link().isOpen())
+            continue;
+        for (auto it = receivedBy_.begin(); it != receivedBy_.end();)
+            it = it.value() == unit ? receivedBy_.erase(it) : std::next(it);
+        units_.removeAt(i);
+        std::erase_if(owned_, [unit](const auto& owned) { return owned.get() == unit; });
+        emit modemsChanged();
+    }
+}
+
+PortChoice Gateway::portOf(const ModemUnit& unit) const {
+    if (&unit == &first_)
+        return {first_.LngPort, ctx_.config.StrPortName};
+    return {unit.LngPort, unit.portName};
+}
+
+// The first modem's port is the first row's, read as start-up reads it; another modem's is its
+// own row's, by position (none left: no port).
+void Gateway::readPortAgain(ModemUnit& unit) {
+    if (&unit == &first_) {
+        LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
+        return;
+    }
+    const QList<PortSettingRow> rows = ReadPortSettingRows(ctx_.store());
+    const qsizetype at = liveUnits().indexOf(&unit);
+    const PortSettingRow row = at >= 0 && at < rows.size() ? rows.at(at) : PortSettingRow{};
+    unit.LngPort = static_cast<qint32>(qRound(row.port));
+    unit.portName = row.portName;
 }
 
 void Gateway::Stop() {
@@ -98,18 +228,22 @@ void Gateway::Stop() {
         return endStop();
     stopping_ = true;
     Timer1.stop();
-    receiving_.stop();
-    batch_.clear();
-    runner_.dropQueued();
-    if (runner_.idle() && replies_.idle())
+    for (ModemUnit* unit : units_)
+        unit->stop();
+    if (exchangesIdle() && replies_.idle())
         return endStop();
     stopGrace_.start();
 }
 
 // A reply being built is queued before the end, so that it goes out at the next start.
 void Gateway::stopIfIdle() {
-    if (stopping_ && runner_.idle() && replies_.idle())
+    if (stopping_ && exchangesIdle() && replies_.idle())
         endStop();
+}
+
+bool Gateway::exchangesIdle() const {
+    return std::all_of(units_.cbegin(), units_.cend(),
+                       [](ModemUnit* unit) { return unit->exchanges().idle(); });
 }
 
 void Gateway::endStop() {
@@ -117,8 +251,8 @@ void Gateway::endStop() {
         return;
     stopped_ = true;
     stopGrace_.stop();
-    channel_.abandon();
-    link_->close();
+    for (ModemUnit* unit : units_)
+        unit->close();
     emit stopped();
 }
 
@@ -134,14 +268,59 @@ int Gateway::timerInterval() const {
     return Timer1.isActive() ? Timer1.interval() : 0;
 }
 
+bool Gateway::sending() const {
+    return std::any_of(units_.cbegin(), units_.cend(),
+                       [](ModemUnit* unit) { return unit->sending(); });
+}
+
+bool Gateway::modemIdle() const {
+    return std::all_of(units_.cbegin(), units_.cend(),
+                       [](ModemUnit* unit) { return unit->idle(); });
+}
+
+void Gateway::setSendLimits(const SendLimits& limits) {
+    sendLimits_ = limits;
+    for (ModemUnit* unit : units_)
+        unit->setSendLimits(limits);
+}
+
+void Gateway::setReceiveLimits(const ReceiveLimits& limits) {
+    receiveLimits_ = limits;
+    for (ModemUnit* unit : units_)
+        unit->receiving().setLimits(limits);
+}
+
+// Each modem counts its own ticks, pause and quiet; the tick stands still only while every modem
+// pauses (with one modem: during its pause nothing else happens).
 void Gateway::tick() {
     ++LngTick;
-    if (storeFailed_ || pausing())
+    for (ModemUnit* unit : units_)
+        ++unit->LngTick;
+    dropRemovedUnits();
+    if (storeFailed_)
         return;
+    QList<ModemUnit*> active;
+    for (ModemUnit* unit : liveUnits())
+        if (!unit->pausing())
+            active.append(unit);
+    if (active.isEmpty())
+        return;
+    const bool statusDue = LngTick >= StatusTicks;
     std::optional<AppError> error = std::exchange(modemError_, std::nullopt);
+    // A modem whose port would not open takes no rows this tick.
+    QList<ModemUnit*> ready;
+    for (ModemUnit* unit : active) {
+        try {
+            reopenPortIfQuiet(*unit, statusDue);
+            ready.append(unit);
+        } catch (const AppError& e) {
+            error = e;
+            unit->portError = false;
+        }
+    }
     try {
-        reopenPortIfQuiet();
-        sendWaitingRows();
+        if (!ready.isEmpty())
+            sendWaitingRows(ready);
     } catch (const AppError& e) {
         error = e;
     }
@@ -150,84 +329,151 @@ void Gateway::tick() {
     try {
         refreshCounts();
         refreshStatus(error);
+        endTick(statusDue);
     } catch (const AppError& e) {
         // The store itself cannot be read: say so and keep ticking.
         setStatus(e.description() + u'.', SmallFont, StatusLevel::Error);
     }
 }
 
-// After a batch the modem rests; the pause counts only once it is idle again, so a slow batch
-// never eats into it.
-bool Gateway::pausing() {
-    if (IntSent < BatchSize)
-        return false;
-    if (modemIdle() && ++LngPause >= PauseTicks) {
-        IntSent = 0;
-        LngPause = 0;
-    }
-    return true;
-}
-
-void Gateway::reopenPortIfQuiet() {
-    if (link_->isOpen() || LngTick < StatusTicks)
+// A closed port is opened again after 50 ticks without traffic on its modem, and whenever the
+// status line is refreshed.
+void Gateway::reopenPortIfQuiet(ModemUnit& unit, bool statusDue) {
+    if (unit.link().isOpen() || (unit.LngTick < StatusTicks && !statusDue))
         return;
-    OpenModemPort(LngPort);
+    unit.open(portOf(unit));
     emit deviceSettingEnabledChanged(false);
     setStatus(QStringLiteral("Connection Ready."));
 }
 
-// Hands up to five waiting rows to the modem, one after the other; a tick takes no rows while a
-// batch is in flight. Nothing goes while the store has not taken what earlier attempts left, or
-// refuses a write.
-void Gateway::sendWaitingRows() {
+// Hands the waiting rows, in SN order, to the modems free to take them, up to five each; a modem
+// takes no rows while its batch is in flight, and no row is taken by two. A reply waits for the
+// modem that received its request while that one works. Nothing goes while the store has not
+// taken what earlier attempts left, or refuses a write; rows that only a closed port could take
+// are the port error.
+void Gateway::sendWaitingRows(const QList<ModemUnit*>& ready) {
     recorder_.settle();
-    if (!autoReply_ || sending())
+    if (!autoReply_)
         return;
-    QList<OutgoingMessage> rows = WaitingMessages(ctx_.store(), BatchSize, ctx_.config.StrOffice);
-    if (rows.isEmpty())
+    QList<ModemUnit*> free;
+    for (ModemUnit* unit : ready)
+        if (unit->free())
+            free.append(unit);
+    if (free.isEmpty())
         return;
-    if (!link_->isOpen())
+    QSet<qint32> claimed;
+    for (ModemUnit* unit : units_)
+        for (qint32 sn : unit->claimed())
+            claimed.insert(sn);
+    const int window = static_cast<int>(claimed.size() + 2 * BatchSize * units_.size());
+    QList<OutgoingMessage> rows = WaitingMessages(ctx_.store(), window, ctx_.config.StrOffice);
+    rows.removeIf([&](const OutgoingMessage& row) { return claimed.contains(row.sn); });
+    bool handed = false;
+    bool portMissing = false;
+    for (ModemUnit* unit : free) {
+        if (!unit->link().isOpen()) {
+            if (std::any_of(rows.cbegin(), rows.cend(),
+                            [&](const OutgoingMessage& row) { return mayTake(*unit, row); }))
+                portMissing = unit->portError = true;
+            continue;
+        }
+        QList<OutgoingMessage> batch = takeFor(*unit, rows);
+        if (batch.isEmpty())
+            continue;
+        if (recorder_.fault())
+            recorder_.probe(batch.first().sn);
+        unit->hand(std::move(batch));
+        handed = true;
+    }
+    if (portMissing && !handed)
         throw PortNotOpenError();
-    if (recorder_.fault())
-        recorder_.probe(rows.first().sn);
-    batch_ = std::move(rows);
-    sendNextRow();
 }
 
-void Gateway::sendNextRow() {
-    if (batch_.isEmpty())
-        return;
-    const OutgoingMessage row = batch_.takeFirst();
-    sendingRow_ = true;
-    runner_.enqueue(FunctSendSMS(
-        row.number, row.text, row.sn, [this](const SendOutcome& outcome) { onAttempt(outcome); },
-        ctx_.clock, sendLimits_, recorder_.watch(row)));
+bool Gateway::mayTake(const ModemUnit& unit, const OutgoingMessage& row) const {
+    const ModemUnit* receiver = receivedBy_.value(row.receiveId, nullptr);
+    return !receiver || receiver == &unit || !receiver->working();
 }
 
-void Gateway::onAttempt(const SendOutcome& outcome) {
-    sendingRow_ = false;
+QList<OutgoingMessage> Gateway::takeFor(const ModemUnit& unit, QList<OutgoingMessage>& rows) const {
+    QList<OutgoingMessage> batch;
+    for (auto it = rows.begin(); it != rows.end() && batch.size() < BatchSize;) {
+        if (!mayTake(unit, *it)) {
+            ++it;
+            continue;
+        }
+        batch.append(*it);
+        it = rows.erase(it);
+    }
+    return batch;
+}
+
+// With several modems, a row that a modem failed before any text went (it confirmed no
+// preparation or gave no prompt) goes back to the queue for another, and that modem rests; with
+// one there is no other, and the row fails as it always did.
+bool Gateway::onAttempt(ModemUnit& unit, SendOutcome& outcome) {
+    const bool handBack = outcome.modemAtFault() && liveUnits().size() > 1;
+    if (handBack) {
+        outcome.kind = SendOutcome::Kind::Withheld;
+        outcome.status.clear();
+        unit.rest();
+    }
     recorder_.finish(outcome);
-    const bool handedOver = outcome.kind != SendOutcome::Kind::Interrupted &&
-                            outcome.kind != SendOutcome::Kind::Withheld;
-    if (handedOver)
-        ++IntSent;
     if (outcome.kind == SendOutcome::Kind::Sent)
         countsRead_.invalidate();
     if (!outcome.status.isEmpty())
         setStatus(outcome.status, 0,
                   outcome.kind == SendOutcome::Kind::Sent ? StatusLevel::Info
                                                           : StatusLevel::Warning);
-    if (outcome.pastPreparation())
-        LngTick = 0;
     const std::optional<AppError> error = outcome.error ? outcome.error : recorder_.fault();
     if (error) {
         // The rest of the batch waits for a later tick.
-        batch_.clear();
+        if (error->number() == ErrorNumber::PortNotOpen)
+            unit.portError = true;
         modemError_ = error;
         showStoreFault(*error);
-        return;
+        return false;
     }
-    sendNextRow();
+    return !handBack;
+}
+
+// Each modem whose quiet ticks are up, or all of them when the status line was refreshed, starts
+// counting again; one that had a port error reads its port from its row first, so that a port
+// changed in the device settings is used at its next opening.
+void Gateway::endTick(bool statusDue) {
+    for (ModemUnit* unit : units_) {
+        const bool portError = std::exchange(unit->portError, false);
+        if (unit->LngTick < StatusTicks && !statusDue)
+            continue;
+        if (portError)
+            readPortAgain(*unit);
+        unit->LngTick = 0;
+    }
+}
+
+void Gateway::noteReceiver(qint32 receiveSn, ModemUnit* unit) {
+    receivedBy_.insert(receiveSn, unit);
+    receivedOrder_.append(receiveSn);
+    if (receivedOrder_.size() > RepliesRemembered)
+        receivedBy_.remove(receivedOrder_.takeFirst());
+}
+
+QStringList Gateway::modemLines() const {
+    QStringList lines;
+    const QList<ModemUnit*> live = liveUnits();
+    for (qsizetype i = 0; i < units_.size(); ++i) {
+        const ModemUnit& unit = *units_.at(i);
+        const PortChoice port = portOf(unit);
+        const QString device =
+            port.name.isEmpty() ? QStringLiteral("port %1").arg(port.number) : port.name;
+        const ModemUnit::Counts& counts = unit.counts();
+        lines.append(QStringLiteral("Modem %1 (%2): %3, %4 sent, %5 failed, %6 received")
+                         .arg(i + 1)
+                         .arg(device, StateWords(unit.state()))
+                         .arg(counts.sent)
+                         .arg(counts.failed)
+                         .arg(counts.received));
+    }
+    return lines;
 }
 
 // Two counts on every tick would cost the interface thread for nothing: what the gateway stores
@@ -248,10 +494,10 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
         return;
     if (error && error->number() == ErrorNumber::PortNotOpen) {
         setStatus(error->description() + u'.', SmallFont, StatusLevel::Error);
-        LngPort = ReadPortSetting(ctx_.store(), ctx_.config);
     } else if (error && error->number() == ErrorNumber::StoreNotWritable) {
         showStoreFault(*error);
-    } else if (link_->isOpen()) {
+    } else if (std::any_of(units_.cbegin(), units_.cend(),
+                           [](ModemUnit* unit) { return unit->link().isOpen(); })) {
         setStatus(QStringLiteral("Searching SMS in Range..."), LargeFont);
     } else {
         setStatus(NoDeviceText, LargeFont, StatusLevel::Warning);

@@ -4,6 +4,7 @@
 #include "gateway/AppContext.h"
 #include "gateway/AutoReplies.h"
 #include "gateway/InboxIntake.h"
+#include "gateway/ModemUnit.h"
 #include "gateway/Receiving.h"
 #include "gateway/SendRecorder.h"
 #include "modem/AtChannel.h"
@@ -12,14 +13,18 @@
 #include "modem/SendExchange.h"
 #include "modem/SerialLink.h"
 #include "store/Outbox.h"
+#include "store/SettingsRows.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The gateway: start-up, the main timer loop and the modem link, for the office of its context
 // (its store, configuration and clock). The main window is a view of it and --headless runs it
@@ -31,11 +36,18 @@
 // port opens and now and then. A reply that cannot be built is reported by replyFailed(), for the
 // log: the operator never saw such failures.
 // A port that goes away (unplugged, hung up) is closed at once and reopened by the main timer.
+//
+// An office may plug in several modems, one PortSetting row each (ModemUnit): each has its own
+// link, exchanges, pacing and reopening, and receives into the one inbox. They work one queue:
+// the gateway hands the waiting rows in SN order, each to exactly one modem, to those free to
+// take them; a reply goes out through the modem that received its request while that modem
+// works. With one row everything is as it always was; the first modem is the one the gateway is
+// made with, and the counters and accessors below are its own.
 class Gateway : public QObject {
     Q_OBJECT
 public:
-    static constexpr int BatchSize = 5;
-    static constexpr int PauseTicks = 200;
+    static constexpr int BatchSize = ModemUnit::BatchSize;
+    static constexpr int PauseTicks = ModemUnit::PauseTicks;
     static constexpr int StatusTicks = 50;
     static constexpr int StartInterval = 200;    // ms
     static constexpr int QueueingInterval = 100; // ms, after a window has queued many messages
@@ -50,8 +62,14 @@ public:
     // after the gateway itself stored or sent a message.
     static constexpr int CountsInterval = 1000;
 
+    // Makes the link of each further modem.
+    using LinkMaker = std::function<std::unique_ptr<SerialLink>()>;
+
+    // link is the first modem's; further modems get links from the maker (serial ports by
+    // default).
     Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* parent = nullptr);
     ~Gateway() override;
+    void setLinkMaker(LinkMaker maker) { makeLink_ = std::move(maker); }
 
     // The start-up steps: open and upgrade the store, read the port and the configuration, start
     // the modem application, then present() (the window's caption and menus), then open the port.
@@ -66,11 +84,17 @@ public:
     // One tick of the main timer.
     void tick();
 
-    // Opens the serial link on the configured port, then takes the messages waiting in the
-    // modem's storage; raises on failure.
+    // Opens the first modem's serial link on the configured port, then takes the messages
+    // waiting in the modem's storage; raises on failure.
     void OpenModemPort(qint32 port);
-    // The same on a port given by number and device name (the device settings window's choice).
-    void OpenModemPort(const PortChoice& port);
+    // The same on a port given by number and device name (the device settings window's choice),
+    // for the modem of that PortSetting row (counted from 0); a modem the gateway does not have
+    // yet is added for it.
+    void OpenModemPort(const PortChoice& port, int modem = 0);
+    // The PortSetting rows were saved: a modem is added for each new row (its port is opened by
+    // the main timer) and those whose rows are gone finish and close. The ports of the modems
+    // kept change, as ever, after a port error.
+    void PortSettingsChanged();
 
     // Ends the gateway's work, for the program's end: the timer stops and nothing more is handed
     // to the modem (waiting rows stay waiting, messages stay in its storage for the next start);
@@ -91,26 +115,29 @@ public:
     void setAutoReply(bool on) { autoReply_ = on; }
 
     const QString& status() const { return status_; }
-    SerialLink& link() { return *link_; }
-    // The modem's command channel and the queue of exchanges on it (sends, reads).
-    AtChannel& channel() { return channel_; }
-    ExchangeRunner& exchanges() { return runner_; }
+    // The first modem's link.
+    SerialLink& link() { return first_.link(); }
+    // The first modem's command channel and the queue of exchanges on it (sends, reads).
+    AtChannel& channel() { return first_.channel(); }
+    ExchangeRunner& exchanges() { return first_.exchanges(); }
+    Receiving& receiving() { return first_.receiving(); }
     // The answers to received messages, built off this thread.
     AutoReplies& replies() { return replies_; }
 
-    // A batch of waiting rows is being handed to the modem.
-    bool sending() const { return !batch_.isEmpty() || sendingRow_; }
-    // No batch in flight and no exchange running or queued.
-    bool modemIdle() const { return !sending() && runner_.idle(); }
-    void setSendLimits(const SendLimits& limits) { sendLimits_ = limits; }
-    void setReceiveLimits(const ReceiveLimits& limits) { receiving_.setLimits(limits); }
-    Receiving& receiving() { return receiving_; }
+    // Every modem, the first one first, in the order of their rows.
+    const QList<ModemUnit*>& modems() const { return units_; }
+    // The modem of that PortSetting row (counted from 0); none when the gateway has none for it.
+    ModemUnit* modem(int row) const;
+    // One line per modem: its device, state and counts ("Modem 2 (/dev/ttyUSB1): sending, 12
+    // sent, 0 failed, 3 received").
+    QStringList modemLines() const;
 
-    // The tick counters, open to the windows and tests as the main window's fields.
-    qint32 LngTick = 0;
-    qint16 IntSent = 0;
-    qint32 LngPause = 0;
-    qint32 LngPort = 0;
+    // Some modem has a batch of waiting rows in flight.
+    bool sending() const;
+    // No batch in flight and no exchange running or queued, on any modem.
+    bool modemIdle() const;
+    void setSendLimits(const SendLimits& limits);
+    void setReceiveLimits(const ReceiveLimits& limits);
 
 signals:
     // pointSize 0 keeps the status line's font.
@@ -119,6 +146,8 @@ signals:
     void outboxChanged(const QString& text);
     void clockChanged(const QString& text);
     void deviceSettingEnabledChanged(bool enabled);
+    // A modem's state or counts changed, or modems came or went: modemLines() has it.
+    void modemsChanged();
     void startupFailed(const AppError& error);
     void stopped();
     // An answer to a received message could not be built or queued, in one line for the log
@@ -129,29 +158,41 @@ protected:
     void setStatus(const QString& text, int pointSize = 0, StatusLevel level = StatusLevel::Info);
 
 private:
-    bool pausing();
-    void reopenPortIfQuiet();
-    void sendWaitingRows();
-    void sendNextRow();
-    void onAttempt(const SendOutcome& outcome);
+    ModemUnit* addUnit(std::unique_ptr<SerialLink> link);
+    void addUnitsForRows(const QList<PortSettingRow>& rows);
+    QList<ModemUnit*> liveUnits() const;
+    void dropRemovedUnits();
+    bool exchangesIdle() const;
+    bool mayTake(const ModemUnit& unit, const OutgoingMessage& row) const;
+    PortChoice portOf(const ModemUnit& unit) const;
+    void readPortAgain(ModemUnit& unit);
+    void reopenPortIfQuiet(ModemUnit& unit, bool statusDue);
+    void sendWaitingRows(const QList<ModemUnit*>& active);
+    QList<OutgoingMessage> takeFor(const ModemUnit& unit, QList<OutgoingMessage>& rows) const;
+    bool onAttempt(ModemUnit& unit, SendOutcome& outcome);
+    void endTick(bool statusDue);
     void refreshCounts();
     void refreshStatus(const std::optional<AppError>& error);
     void endStop();
     void stopIfIdle();
     void onPortLost();
     void showStoreFault(const AppError& error);
+    void noteReceiver(qint32 receiveSn, ModemUnit* unit);
 
     AppContext& ctx_;
     SendRecorder recorder_; // outlives the exchanges that report to it
-    std::unique_ptr<SerialLink> link_;
-    AtChannel channel_;
-    ExchangeRunner runner_;
     SendLimits sendLimits_;
+    ReceiveLimits receiveLimits_;
     AutoReplies replies_;
     InboxIntake intake_;
-    Receiving receiving_;
-    QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
-    bool sendingRow_ = false;
+    LinkMaker makeLink_;
+    std::vector<std::unique_ptr<ModemUnit>> owned_; // before the store and books go
+    QList<ModemUnit*> units_;                       // the same, in order; the first is first_
+    ModemUnit& first_;
+    // Which modem received the request each recent reply answers (Receive SN), so that the reply
+    // goes out through it; the oldest are forgotten first.
+    QHash<qint32, ModemUnit*> receivedBy_;
+    QList<qint32> receivedOrder_;
     // A serial or store error of an exchange that ended after its tick, for the next tick's status.
     std::optional<AppError> modemError_;
     QTimer Timer1;
@@ -164,4 +205,13 @@ private:
     bool storeFailed_ = false;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");
+
+public:
+    // The tick counters, open to the windows and tests as the main window's fields. LngTick
+    // counts the ticks without traffic on any modem, for the status line; the others are the
+    // first modem's.
+    qint32 LngTick = 0;
+    qint16& IntSent;
+    qint32& LngPause;
+    qint32& LngPort;
 };

@@ -3,10 +3,10 @@
 #include "store/Inbox.h"
 #include "store/StoreSchema.h"
 
-void InboxIntake::take(const ReceivedMessage& message) {
+qint32 InboxIntake::take(const ReceivedMessage& message) {
     const InboxMessage kept{InboxSender(message.sender), message.date, message.time, message.body};
     if (IsStoredAlready(ctx_.store(), kept))
-        return;
+        return 0;
     qint32 sn = 0;
     try {
         sn = StoreReceived(ctx_.store(), kept);
@@ -16,4 +16,5 @@ void InboxIntake::take(const ReceivedMessage& message) {
                          ErrorNumber::StoreNotWritable);
     }
     replies_.request(kept, sn);
+    return sn;
 }

@@ -15,8 +15,8 @@ public:
     // unreachable, a Null in the books) leaves the stored message unanswered. A message the inbox
     // holds already (read again because its deletion failed or the program stopped before it) is
     // neither stored nor answered again, so the modem only deletes it. Raises AppError when the
-    // message cannot be stored.
-    void take(const ReceivedMessage& message);
+    // message cannot be stored. Gives the message's serial in Receive, 0 when it was there already.
+    qint32 take(const ReceivedMessage& message);
 
 private:
     AppContext& ctx_;

@@ -129,5 +129,8 @@ void Receiving::onReceived(const ReceiveOutcome& outcome, bool announced, quint6
 }
 
 InboxTaker Receiving::taker() {
-    return [this](const ReceivedMessage& message) { intake_.take(message); };
+    return [this](const ReceivedMessage& message) {
+        if (const qint32 sn = intake_.take(message))
+            emit stored(sn);
+    };
 }

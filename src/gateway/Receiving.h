@@ -47,6 +47,8 @@ signals:
     void traffic();
     // A serial or store error of a receive, for the next tick's status.
     void failed(const AppError& error);
+    // A message read from this modem was stored in Receive under receiveSn.
+    void stored(qint32 receiveSn);
 
 private:
     void onAnnounced(const QString& memory, int index);

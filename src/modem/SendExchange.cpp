@@ -56,8 +56,10 @@ private:
             return result.textWritten
                        ? report(SendOutcome::Kind::Unconfirmed, RefusedText, PortNotOpenError())
                        : interrupted();
-        if (!result.ok())
+        if (!result.ok()) {
+            noPrompt_ = result.kind == AtResult::Kind::NoPrompt;
             return conclude(SendOutcome::Kind::Refused);
+        }
         accepted_ = piece + 1;
         if (watch_.accepted)
             watch_.accepted(piece, pieces_, clock_->now());
@@ -91,7 +93,7 @@ private:
 
     StepVerdict report(SendOutcome::Kind kind, const QString& status,
                        const std::optional<AppError>& error) {
-        done_({kind, status, error, sn_, clock_->now(), accepted_, pieces_});
+        done_({kind, status, error, sn_, clock_->now(), accepted_, pieces_, noPrompt_});
         return StepVerdict::Done;
     }
 
@@ -103,6 +105,7 @@ private:
     int pieces_ = 0;
     int accepted_ = 0;
     bool keptBack_ = false; // at the prompt, by the caller
+    bool noPrompt_ = false;
 };
 
 } // namespace

@@ -41,10 +41,16 @@ struct SendOutcome {
     QDateTime attempt;             // when the attempt ended
     int accepted = 0;              // pieces the modem has taken, in this and earlier attempts
     int pieces = 0;                // pieces of the whole text
+    bool noPrompt = false;         // refused because the modem gave no prompt: no text went
 
     // An attempt that got past the preparation counts as modem traffic.
     bool pastPreparation() const {
         return kind == Kind::Sent || kind == Kind::Refused || kind == Kind::Unconfirmed;
+    }
+    // The modem failed before any text of this attempt went (it confirmed no preparation or gave
+    // no prompt): the fault is the modem's, not the message's.
+    bool modemAtFault() const {
+        return kind == Kind::NotPrepared || (kind == Kind::Refused && noPrompt);
     }
 };
 

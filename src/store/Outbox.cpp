@@ -14,16 +14,17 @@ QString Digits(const QVariant& mobile) {
 
 QList<OutgoingMessage> WaitingMessages(const QSqlDatabase& db, int count,
                                        const QString& signature) {
-    QSqlQuery query =
-        RunQuery(db,
-                 QStringLiteral("Select SN,Msg,Mobile,Status,Pieces from Send Where send=0 and "
-                                "Status is null Order by SN Limit ?"),
-                 {count});
+    QSqlQuery query = RunQuery(
+        db,
+        QStringLiteral("Select SN,Msg,Mobile,Status,Pieces,ReceiveID from Send Where send=0 and "
+                       "Status is null Order by SN Limit ?"),
+        {count});
     QList<OutgoingMessage> messages;
     while (query.next()) {
         const QString body = query.value(1).toString();
         messages.append({static_cast<qint32>(query.value(0).toLongLong()), Digits(query.value(2)),
-                         body, body + QStringLiteral("\r\n") + signature, query.value(4).toInt()});
+                         body, body + QStringLiteral("\r\n") + signature, query.value(4).toInt(),
+                         query.value(5).toInt()});
     }
     return messages;
 }

@@ -9,10 +9,11 @@
 // A waiting row of Send as the send exchange takes it.
 struct OutgoingMessage {
     qint32 sn = 0;
-    QString number;   // the stored Mobile written as digits (9841000001, never 9.841e+09)
-    QString body;     // Msg as stored
-    QString text;     // Msg, CR LF and the office signature
-    int accepted = 0; // pieces of the text the modem took in an earlier attempt (Pieces)
+    QString number;       // the stored Mobile written as digits (9841000001, never 9.841e+09)
+    QString body;         // Msg as stored
+    QString text;         // Msg, CR LF and the office signature
+    int accepted = 0;     // pieces of the text the modem took in an earlier attempt (Pieces)
+    qint32 receiveId = 0; // the Receive row a reply answers (ReceiveID); 0 for any other message
 };
 
 // Up to count waiting rows (Send not set, Status Null) in SN order, each text closed by CR LF

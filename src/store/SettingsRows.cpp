@@ -46,11 +46,27 @@ void SaveSettings(const QSqlDatabase& store, const QString& dataDir, const Setti
 }
 
 void SavePortSetting(const QSqlDatabase& store, const PortSettingRow& row) {
+    SavePortSettingRows(store, {row});
+}
+
+QList<PortSettingRow> ReadPortSettingRows(const QSqlDatabase& store) {
+    QSqlQuery query = RunQuery(
+        store, QStringLiteral("Select Port,Device,[App],PortName from PortSetting Order by rowid"));
+    QList<PortSettingRow> rows;
+    while (query.next())
+        rows.append({query.value(0).isNull() ? 0 : query.value(0).toDouble(),
+                     TextOr(query.value(1), QString()), TextOr(query.value(2), QString()),
+                     TextOr(query.value(3), QString())});
+    return rows;
+}
+
+void SavePortSettingRows(const QSqlDatabase& store, const QList<PortSettingRow>& rows) {
     InTransaction(store, [&] {
         RunStatement(store, QStringLiteral("Delete from PortSetting"));
-        RunStatement(store,
-                     QStringLiteral("Insert into PortSetting(Port,Device,App,PortName) Values "
-                                    "(?,?,?,?)"),
-                     {row.port, row.device, row.app, row.portName});
+        for (const PortSettingRow& row : rows)
+            RunStatement(store,
+                         QStringLiteral("Insert into PortSetting(Port,Device,App,PortName) Values "
+                                        "(?,?,?,?)"),
+                         {row.port, row.device, row.app, row.portName});
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -35,3 +36,11 @@ struct PortSettingRow {
 
 // Replaces the stored row by this one in one transaction.
 void SavePortSetting(const QSqlDatabase& store, const PortSettingRow& row);
+
+// Every modem of the office, one PortSetting row each, in the order they were saved; the first
+// is the one start-up has always read. A Null port reads as 0, a Null text as empty.
+QList<PortSettingRow> ReadPortSettingRows(const QSqlDatabase& store);
+
+// Replaces the stored rows by these, in this order, in one transaction: a failing insert keeps
+// the old rows.
+void SavePortSettingRows(const QSqlDatabase& store, const QList<PortSettingRow>& rows);
