@@ -5,9 +5,11 @@
 #include "modem/QtSerialLink.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +44,29 @@ void StopOnSignals(Gateway& gateway) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// With several modems, a line for a modem whenever its state changes, with its counts.
+void PrintModemStates(Gateway& gateway) {
+    auto shown = std::make_shared<QHash<const ModemUnit*, ModemUnit::State>>();
+    QObject::connect(&gateway, &Gateway::modemsChanged, qApp, [&gateway, shown] {
+        const QList<ModemUnit*>& modems = gateway.modems();
+        if (modems.size() < 2)
+            return;
+        const QStringList lines = gateway.modemLines();
+        for (qsizetype i = 0; i < modems.size(); ++i) {
+            const ModemUnit::State state = modems.at(i)->state();
+            const auto seen = shown->constFind(modems.at(i));
+            if (seen != shown->cend() && *seen == state)
+                continue;
+            shown->insert(modems.at(i), state);
+            const bool trouble =
+                state == ModemUnit::State::NoDevice || state == ModemUnit::State::NotAnswering;
+            PrintStatusLine(stdout,
+                            trouble ? Gateway::StatusLevel::Warning : Gateway::StatusLevel::Info,
+                            lines.at(i));
+        }
+    });
+}
+
 } // namespace
 
 int RunHeadless(AppContext& ctx) {
@@ -62,6 +87,7 @@ int RunHeadless(AppContext& ctx) {
     QObject::connect(&gateway, &Gateway::replyFailed, qApp, [](const QString& text) {
         PrintStatusLine(stdout, Gateway::StatusLevel::Warning, text);
     });
+    PrintModemStates(gateway);
     QObject::connect(&gateway, &Gateway::stopped, qApp, &QCoreApplication::quit);
     // Without its store the gateway can do nothing; a window would stay open to show why.
     if (!gateway.StartUp() && gateway.storeFailed())

@@ -37,6 +37,7 @@ SMSMain::SMSMain(AppContext& ctx, Gateway& gateway, QWidget* parent)
     connect(&gateway_, &Gateway::clockChanged, LblTime, &QLabel::setText);
     connect(&gateway_, &Gateway::deviceSettingEnabledChanged, MnuDeviceSetting,
             &QAction::setEnabled);
+    connect(&gateway_, &Gateway::modemsChanged, this, &SMSMain::showModems);
     connect(&gateway_, &Gateway::startupFailed, this,
             [this](const AppError& error) { Dialogs::current().critical(this, error.text()); });
 }
@@ -64,6 +65,9 @@ void SMSMain::buildLabels() {
     grid->addWidget(LblOutbox, 1, 0);
     grid->setRowStretch(2, 1);
     grid->addWidget(LblMessage, 3, 0, 1, 2);
+    LblModems = makeLabel("LblModems", Qt::AlignLeft | Qt::AlignVCenter);
+    LblModems->setVisible(false);
+    grid->addWidget(LblModems, 4, 0, 1, 2);
     setCentralWidget(surface);
 }
 
@@ -184,6 +188,13 @@ void SMSMain::showStatus(const QString& text, int pointSize) {
         font.setPointSize(pointSize);
         LblMessage->setFont(font);
     }
+}
+
+// One modem says all it has to say on the status line; several get a line each below it.
+void SMSMain::showModems() {
+    const QStringList lines = gateway_.modemLines();
+    LblModems->setVisible(lines.size() > 1);
+    LblModems->setText(lines.join(u'\n'));
 }
 
 // The main window is the program: closing it ends everything, whichever windows are open.

@@ -51,6 +51,7 @@ private:
     void centre();
     void present();
     void showStatus(const QString& text, int pointSize);
+    void showModems();
 
     AppContext& ctx_;
     Gateway& gateway_;
@@ -58,6 +59,7 @@ private:
     QLabel* LblInbox = nullptr;
     QLabel* LblOutbox = nullptr;
     QLabel* LblMessage = nullptr;
+    QLabel* LblModems = nullptr; // a line per modem, when there are several
     QAction* MnuDeviceSetting = nullptr;
     QAction* MnuCustomer = nullptr;
     QAction* MnuAutoReply = nullptr;
