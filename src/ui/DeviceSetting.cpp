@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -38,6 +40,7 @@ constexpr bool ExecutablesOnly = true;
 #endif
 
 const char* const PortColumns[] = {"Device", "Description", "Manufacturer", "Serial number"};
+const char* const ModemColumns[] = {"Modem", "Port No", "Device", "Modem Application"};
 
 // The port numbers of the list: 1 to 28 without 25, which can still be typed.
 QStringList PortNumbers() {
@@ -75,11 +78,37 @@ DeviceSetting::DeviceSetting(AppContext& ctx, Gateway& gateway, QWidget* parent)
     connect(CmdSave, &QPushButton::clicked, this, &DeviceSetting::CmdSave_Click);
     connect(CmdRefresh, &QPushButton::clicked, this, &DeviceSetting::CmdRefresh_Click);
     connect(LstPorts, &QTreeWidget::itemClicked, this, &DeviceSetting::LstPorts_ItemClick);
+    connect(CmdAdd, &QPushButton::clicked, this, &DeviceSetting::CmdAdd_Click);
+    connect(CmdRemove, &QPushButton::clicked, this, &DeviceSetting::CmdRemove_Click);
+    connect(LstModems, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            LstModems_Select(LstModems->indexOfTopLevelItem(item));
+    });
 }
 
-// Controls are made in the order Tab walks them: port, system ports, device, application,
-// buttons.
+namespace {
+
+QTreeWidget* ListOf(const char* name, const char* const (&columns)[4], QWidget* parent) {
+    auto* list = Named<QTreeWidget>(name, parent);
+    list->setRootIsDecorated(false);
+    list->setColumnCount(static_cast<int>(std::size(columns)));
+    QStringList headers;
+    for (const char* column : columns)
+        headers.append(QString::fromLatin1(column));
+    list->setHeaderLabels(headers);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return list;
+}
+
+} // namespace
+
+// Controls are made in the order Tab walks them: the modems, then the chosen one's port, system
+// ports, device, application, buttons.
 void DeviceSetting::build() {
+    LstModems = ListOf("LstModems", ModemColumns, this);
+    LstModems->setFixedSize(520, 80);
+    CmdAdd = NamedButton("CmdAdd", QStringLiteral("Add"), this);
+    CmdRemove = NamedButton("CmdRemove", QStringLiteral("Remove"), this);
     TxtPort = Named<QComboBox>("TxtPort", this);
     TxtPort->setEditable(true);
     TxtPort->addItems(PortNumbers());
@@ -87,14 +116,7 @@ void DeviceSetting::build() {
     TxtModem = Named<QComboBox>("TxtModem", this);
     TxtModem->addItems({QStringLiteral("CDMA"), QStringLiteral("GSM")});
     TxtModem->setEnabled(false);
-    LstPorts = Named<QTreeWidget>("LstPorts", this);
-    LstPorts->setRootIsDecorated(false);
-    LstPorts->setColumnCount(static_cast<int>(std::size(PortColumns)));
-    QStringList headers;
-    for (const char* column : PortColumns)
-        headers.append(QString::fromLatin1(column));
-    LstPorts->setHeaderLabels(headers);
-    LstPorts->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    LstPorts = ListOf("LstPorts", PortColumns, this);
     LstPorts->setFixedSize(520, 110);
     CmdRefresh = NamedButton("CmdRefresh", QStringLiteral("Refresh"), this);
     TxtPortName = Named<QLineEdit>("TxtPortName", this);
@@ -108,26 +130,33 @@ void DeviceSetting::build() {
     CmdSave = NamedButton("CmdSave", QStringLiteral("Save && Close"), this);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Caption(QStringLiteral("Port No"), TxtPort, this), 0, 0);
-    grid->addWidget(TxtPort, 0, 1);
-    grid->addWidget(Caption(QStringLiteral("Modem"), TxtModem, this), 0, 2, Qt::AlignRight);
-    grid->addWidget(TxtModem, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Serial ports of this computer"), this), 1, 0, 1, 3);
-    grid->addWidget(CmdRefresh, 1, 3, Qt::AlignRight);
-    grid->addWidget(LstPorts, 2, 0, 1, 4);
-    grid->addWidget(Caption(QStringLiteral("Device"), TxtPortName, this), 3, 0);
-    grid->addWidget(TxtPortName, 3, 1, 1, 3);
+    grid->addWidget(Caption(QStringLiteral("Modems of this office"), LstModems, this), 0, 0, 1, 2);
+    auto* rowButtons = new QHBoxLayout;
+    rowButtons->addStretch(1);
+    rowButtons->addWidget(CmdAdd);
+    rowButtons->addWidget(CmdRemove);
+    grid->addLayout(rowButtons, 0, 2, 1, 2);
+    grid->addWidget(LstModems, 1, 0, 1, 4);
+    grid->addWidget(Caption(QStringLiteral("Port No"), TxtPort, this), 2, 0);
+    grid->addWidget(TxtPort, 2, 1);
+    grid->addWidget(Caption(QStringLiteral("Modem"), TxtModem, this), 2, 2, Qt::AlignRight);
+    grid->addWidget(TxtModem, 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Serial ports of this computer"), this), 3, 0, 1, 3);
+    grid->addWidget(CmdRefresh, 3, 3, Qt::AlignRight);
+    grid->addWidget(LstPorts, 4, 0, 1, 4);
+    grid->addWidget(Caption(QStringLiteral("Device"), TxtPortName, this), 5, 0);
+    grid->addWidget(TxtPortName, 5, 1, 1, 3);
     auto* app = new QHBoxLayout;
     app->addWidget(TxtApp, 1);
     app->addWidget(CmdExE);
-    grid->addWidget(Caption(QStringLiteral("Modem Application"), TxtApp, this), 4, 0);
-    grid->addLayout(app, 4, 1, 1, 3);
-    grid->addWidget(CmdRun, 5, 0, 1, 4);
+    grid->addWidget(Caption(QStringLiteral("Modem Application"), TxtApp, this), 6, 0);
+    grid->addLayout(app, 6, 1, 1, 3);
+    grid->addWidget(CmdRun, 7, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(CmdTest);
     buttons->addWidget(CmdSave);
-    grid->addLayout(buttons, 6, 0, 1, 4);
+    grid->addLayout(buttons, 8, 0, 1, 4);
 }
 
 void DeviceSetting::load() {
@@ -135,12 +164,75 @@ void DeviceSetting::load() {
         TxtModem->setCurrentText(QStringLiteral("GSM"));
         // Read into a copy: only the modem application is taken over, as start-up would.
         Configuration stored = ctx_.config;
-        TxtPort->setCurrentText(QString::number(ReadPortSetting(ctx_.store(), stored)));
+        const qint32 port = ReadPortSetting(ctx_.store(), stored);
         ctx_.config.StrModemApp = stored.StrModemApp;
-        TxtApp->setText(stored.StrModemApp);
-        TxtPortName->setText(stored.StrPortName);
+        rows_ = ReadPortSettingRows(ctx_.store());
+        // The first row reads as start-up reads it; none stored is port 0.
+        const PortSettingRow first{static_cast<double>(port), QStringLiteral("GSM"),
+                                   stored.StrModemApp, stored.StrPortName};
+        if (rows_.isEmpty())
+            rows_.append(first);
+        else
+            rows_.first() = first;
     });
+    if (rows_.isEmpty())
+        rows_.append({0, QStringLiteral("GSM"), {}, {}});
+    chosen_ = 0;
+    showRow(0);
+    listRows();
     CmdRefresh_Click();
+}
+
+void DeviceSetting::keepEditor() {
+    PortSettingRow& row = rows_[chosen_];
+    row.port = NumericValue(TxtPort->currentText());
+    row.device = TxtModem->currentText();
+    row.app = TxtApp->text();
+    row.portName = TxtPortName->text().trimmed();
+}
+
+void DeviceSetting::showRow(int row) {
+    chosen_ = row;
+    const PortSettingRow& shown = rows_.at(row);
+    TxtPort->setCurrentText(QString::number(shown.port));
+    TxtApp->setText(shown.app);
+    TxtPortName->setText(shown.portName);
+}
+
+void DeviceSetting::listRows() {
+    const QSignalBlocker quiet(LstModems);
+    LstModems->clear();
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        const PortSettingRow& row = rows_.at(i);
+        new QTreeWidgetItem(
+            LstModems, {QString::number(i + 1), QString::number(row.port), row.portName, row.app});
+    }
+    LstModems->setCurrentItem(LstModems->topLevelItem(chosen_));
+    CmdRemove->setEnabled(rows_.size() > 1);
+}
+
+void DeviceSetting::LstModems_Select(int row) {
+    if (row < 0 || row >= rows_.size() || row == chosen_)
+        return;
+    keepEditor();
+    showRow(row);
+    listRows();
+}
+
+// A new modem starts with the chosen one's application: offices use one maker's modems.
+void DeviceSetting::CmdAdd_Click() {
+    keepEditor();
+    rows_.append({0, QStringLiteral("GSM"), rows_.at(chosen_).app, {}});
+    showRow(static_cast<int>(rows_.size() - 1));
+    listRows();
+}
+
+void DeviceSetting::CmdRemove_Click() {
+    if (rows_.size() < 2)
+        return;
+    rows_.removeAt(chosen_);
+    showRow(std::max(0, chosen_ - 1));
+    listRows();
 }
 
 void DeviceSetting::CmdRefresh_Click() {
@@ -178,22 +270,24 @@ void DeviceSetting::CmdTest_Click() {
         return;
     }
     Guarded(this, [&] {
-        if (gateway_.link().isOpen()) {
+        const ModemUnit* modem = gateway_.modem(chosen_);
+        if (modem && modem->link().isOpen()) {
             Dialogs::current().critical(this, PortInUse);
             return;
         }
-        gateway_.OpenModemPort(PortChoice{PortNumber(number), device});
+        gateway_.OpenModemPort(PortChoice{PortNumber(number), device}, chosen_);
         Dialogs::current().info(this, Connected);
     });
     CmdSave->setEnabled(true);
 }
 
 void DeviceSetting::CmdSave_Click() {
+    keepEditor();
+    listRows();
     Guarded(this, [this] {
-        SavePortSetting(ctx_.store(),
-                        {NumericValue(TxtPort->currentText()), TxtModem->currentText(),
-                         TxtApp->text(), TxtPortName->text().trimmed()});
+        SavePortSettingRows(ctx_.store(), rows_);
         Dialogs::current().info(this, Saved);
         emit portSettingSaved();
+        gateway_.PortSettingsChanged();
     });
 }

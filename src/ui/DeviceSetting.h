@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/SettingsRows.h"
+
+#include <QList>
 #include <QWidget>
 
 struct AppContext;
@@ -10,9 +13,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The device settings window: the modem's serial port (by number, or by a device of the system's
-// list, which wins), the modem vendor's application, a test of the connection on the gateway's
-// port, and the PortSetting row.
+// The device settings window: the office's modems, one PortSetting row each, listed, added and
+// removed; for the modem chosen in the list, its serial port (by number, or by a device of the
+// system's list, which wins), the modem vendor's application and a test of the connection on
+// that modem's port; and the PortSetting rows.
 class DeviceSetting : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +31,9 @@ public:
     void CmdSave_Click();
     void CmdRefresh_Click();
     void LstPorts_ItemClick(const QTreeWidgetItem* item);
+    void LstModems_Select(int row);
+    void CmdAdd_Click();
+    void CmdRemove_Click();
 
 signals:
     // PortSetting was saved: the main window's Device Setting item is available again.
@@ -34,6 +41,10 @@ signals:
 
 private:
     void build();
+    // The editor's fields into the chosen row, and a row into them.
+    void keepEditor();
+    void showRow(int row);
+    void listRows();
 
     AppContext& ctx_;
     Gateway& gateway_;
@@ -47,4 +58,9 @@ private:
     QPushButton* CmdRun = nullptr;
     QPushButton* CmdTest = nullptr;
     QPushButton* CmdSave = nullptr;
+    QTreeWidget* LstModems = nullptr;
+    QPushButton* CmdAdd = nullptr;
+    QPushButton* CmdRemove = nullptr;
+    QList<PortSettingRow> rows_; // as the window holds them until saved; never empty
+    int chosen_ = 0;             // the row in the editor
 };

@@ -43,8 +43,24 @@ struct Rig : GatewayRig {
     }
     void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
     QStringList portRows() const {
-        return RowTexts(store.db(),
-                        QStringLiteral("select Port,Device,App,PortName from PortSetting"));
+        return RowTexts(store.db(), QStringLiteral("select Port,Device,App,PortName from "
+                                                   "PortSetting order by rowid"));
+    }
+    void choose(int row) {
+        auto* list = find<QTreeWidget>("LstModems");
+        list->setCurrentItem(list->topLevelItem(row));
+    }
+    // The modems' list as shown: number, port, device, application.
+    QStringList listed() const {
+        QStringList out;
+        auto* list = find<QTreeWidget>("LstModems");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c)
+                cells.append(list->topLevelItem(i)->text(c));
+            out.append(cells.join(u'|'));
+        }
+        return out;
     }
 };
 
@@ -72,6 +88,8 @@ private slots:
     void runStartsTheApplicationWithoutWaiting();
     void browseChoosesTheApplication();
     void aSystemPortIsChosenByItsDevice();
+    void severalModemsAreListedEditedAndSaved();
+    void connectOpensTheChosenModemsPort();
 };
 
 void TestDeviceSetting::windowAsTheOperatorSeesIt() {
@@ -95,9 +113,11 @@ void TestDeviceSetting::windowAsTheOperatorSeesIt() {
     QVERIFY(rig.find<QPushButton>("CmdSave")->isEnabled());
     QCOMPARE(rig.find<QPushButton>("CmdRun")->text(),
              QStringLiteral("Click to Run Modem Application if not open"));
-    // Tab walks the form from the port to the buttons.
-    QCOMPARE(TabOrder(port), (QStringList{"TxtPort", "LstPorts", "CmdRefresh", "TxtPortName",
-                                          "TxtApp", "CmdExE", "CmdRun", "CmdTest", "CmdSave"}));
+    // Tab walks the form from the port to the buttons, then on to the list of modems (with one
+    // modem there is none to remove).
+    QCOMPARE(TabOrder(port),
+             (QStringList{"TxtPort", "LstPorts", "CmdRefresh", "TxtPortName", "TxtApp", "CmdExE",
+                          "CmdRun", "CmdTest", "CmdSave", "LstModems", "CmdAdd"}));
 }
 
 void TestDeviceSetting::loadingShowsTheStoredPort_data() {
@@ -283,6 +303,70 @@ void TestDeviceSetting::aSystemPortIsChosenByItsDevice() {
         new QTreeWidgetItem(ports, {"/dev/ttyUSB2", "ZTE WCDMA Technologies", "ZTE", "P673A2"});
     QTest::mouseClick(ports->viewport(), Qt::LeftButton, {}, ports->visualItemRect(modem).center());
     QCOMPARE(rig.find<QLineEdit>("TxtPortName")->text(), QStringLiteral("/dev/ttyUSB2"));
+}
+
+// Each row of the list is one modem: choosing one puts it in the editor, what was typed for the
+// one before is kept, Add starts a row with the chosen one's application, Remove takes the chosen
+// one away (never the last), and Save stores them all in order.
+void TestDeviceSetting::severalModemsAreListedEditedAndSaved() {
+    Rig rig;
+    rig.store.setPort(3, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/opt/manager"));
+    RunStatement(rig.store.db(), QStringLiteral("insert into PortSetting (Port, Device, App, "
+                                                "PortName) values (4, 'GSM', '/opt/other', '')"));
+    rig.open();
+    QCOMPARE(rig.listed(), (QStringList{"1|3|/dev/ttyUSB0|/opt/manager", "2|4||/opt/other"}));
+    QVERIFY(rig.find<QPushButton>("CmdRemove")->isEnabled());
+
+    rig.type("TxtPortName", QStringLiteral("/dev/ttyUSB5"));
+    rig.choose(1);
+    QCOMPARE(rig.find<QComboBox>("TxtPort")->currentText(), QStringLiteral("4"));
+    QCOMPARE(rig.find<QLineEdit>("TxtApp")->text(), QStringLiteral("/opt/other"));
+    rig.click("CmdAdd");
+    QCOMPARE(rig.find<QComboBox>("TxtPort")->currentText(), QStringLiteral("0"));
+    QCOMPARE(rig.find<QLineEdit>("TxtApp")->text(), QStringLiteral("/opt/other"));
+    rig.type("TxtPort", QStringLiteral("7"));
+    rig.choose(1);
+    rig.click("CmdRemove");
+    QCOMPARE(rig.find<QComboBox>("TxtPort")->currentText(), QStringLiteral("3"));
+    QCOMPARE(rig.listed(), (QStringList{"1|3|/dev/ttyUSB5|/opt/manager", "2|7||/opt/other"}));
+
+    rig.click("CmdSave");
+    QCOMPARE(rig.dialogs.log(), QStringList{"info: Port Setting Saved."});
+    QCOMPARE(rig.portRows(), (QStringList{"3|GSM|/opt/manager|/dev/ttyUSB5", "7|GSM|/opt/other|"}));
+    rig.choose(1);
+    rig.click("CmdRemove");
+    QVERIFY(!rig.find<QPushButton>("CmdRemove")->isEnabled());
+    rig.click("CmdRemove");
+    QCOMPARE(rig.listed(), QStringList{"1|3|/dev/ttyUSB5|/opt/manager"});
+}
+
+// Connect opens the port of the modem chosen in the list, and only that one; a modem already
+// open is refused as the first one is.
+void TestDeviceSetting::connectOpensTheChosenModemsPort() {
+    Rig rig;
+    QList<ScriptedLink*> made;
+    rig.gateway.setLinkMaker([&made] {
+        auto link = std::make_unique<ScriptedLink>();
+        link->close();
+        link->behaveLikeModem();
+        made.append(link.get());
+        return link;
+    });
+    rig.open();
+    rig.click("CmdAdd");
+    rig.type("TxtPortName", QStringLiteral("/dev/pts/12"));
+    rig.click("CmdTest");
+    QCOMPARE(rig.dialogs.log(), QStringList{"info: Modem successfully connected."});
+    QCOMPARE(rig.gateway.modemLines(),
+             (QStringList{"Modem 1 (port 0): no device, 0 sent, 0 failed, 0 received",
+                          "Modem 2 (/dev/pts/12): ready, 0 sent, 0 failed, 0 received"}));
+    QCOMPARE(made.first()->openedPort().name, QStringLiteral("/dev/pts/12"));
+    QCOMPARE(rig.link->openCount(), 0);
+
+    rig.click("CmdTest");
+    QCOMPARE(rig.dialogs.log().last(),
+             QStringLiteral("critical: Connection couldn't be established."));
+    QCOMPARE(made.first()->openCount(), 1);
 }
 
 QTEST_MAIN(TestDeviceSetting)
