@@ -44,10 +44,11 @@ void StopOnSignals(Gateway& gateway) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// With several modems, a line for a modem whenever its state changes, with its counts.
+// With several modems, a line for each as start-up left it, then one for a modem whenever its
+// state changes, with its counts.
 void PrintModemStates(Gateway& gateway) {
     auto shown = std::make_shared<QHash<const ModemUnit*, ModemUnit::State>>();
-    QObject::connect(&gateway, &Gateway::modemsChanged, qApp, [&gateway, shown] {
+    const auto print = [&gateway, shown] {
         const QList<ModemUnit*>& modems = gateway.modems();
         if (modems.size() < 2)
             return;
@@ -64,7 +65,9 @@ void PrintModemStates(Gateway& gateway) {
                             trouble ? Gateway::StatusLevel::Warning : Gateway::StatusLevel::Info,
                             lines.at(i));
         }
-    });
+    };
+    print();
+    QObject::connect(&gateway, &Gateway::modemsChanged, qApp, print);
 }
 
 } // namespace
@@ -87,10 +90,10 @@ int RunHeadless(AppContext& ctx) {
     QObject::connect(&gateway, &Gateway::replyFailed, qApp, [](const QString& text) {
         PrintStatusLine(stdout, Gateway::StatusLevel::Warning, text);
     });
-    PrintModemStates(gateway);
     QObject::connect(&gateway, &Gateway::stopped, qApp, &QCoreApplication::quit);
     // Without its store the gateway can do nothing; a window would stay open to show why.
     if (!gateway.StartUp() && gateway.storeFailed())
         return 1;
+    PrintModemStates(gateway);
     return QCoreApplication::exec();
 }
