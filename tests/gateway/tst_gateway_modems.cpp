@@ -88,6 +88,7 @@ private slots:
     void aModemThatGivesNoPromptGivesItsRowBack();
     void aClosedModemLeavesTheRowsToTheOthers();
     void modemLinesShowStateAndCounts();
+    void savedRowsAddAndRemoveModems();
 };
 
 // One tick hands five rows to each free modem in SN order; no row is given to two modems.
@@ -203,6 +204,29 @@ void TestGatewayModems::modemLinesShowStateAndCounts() {
     QCOMPARE(bench.gateway.modemLines(),
              (QStringList{"Modem 1 (port 0): no device, 0 sent, 0 failed, 0 received",
                           "Modem 2 (port 2): ready, 2 sent, 1 failed, 1 received"}));
+}
+
+// Saved rows bring a modem for each new row, opened at once on its port; a modem whose row is
+// gone finishes, closes and goes; the first modem stays.
+void TestGatewayModems::savedRowsAddAndRemoveModems() {
+    Modems bench(1);
+    QVERIFY(bench.settled());
+    bench.store.setPort(3);
+    RunStatement(bench.store.db(), QStringLiteral("insert into PortSetting (Port, Device, App, "
+                                                  "PortName) values (0, 'GSM', '', '/dev/pts/4')"));
+    bench.gateway.PortSettingsChanged();
+    QVERIFY(bench.settled());
+    QCOMPARE(bench.gateway.modemLines(),
+             (QStringList{"Modem 1 (port 0): ready, 0 sent, 0 failed, 0 received",
+                          "Modem 2 (/dev/pts/4): ready, 0 sent, 0 failed, 0 received"}));
+    QCOMPARE(bench.links.at(1)->openedPort().name, QStringLiteral("/dev/pts/4"));
+
+    bench.store.setPort(3);
+    bench.gateway.PortSettingsChanged();
+    QVERIFY(!bench.links.at(1)->isOpen());
+    QVERIFY(bench.tick());
+    QCOMPARE(bench.gateway.modemLines(),
+             QStringList{"Modem 1 (port 0): ready, 0 sent, 0 failed, 0 received"});
 }
 
 QTEST_GUILESS_MAIN(TestGatewayModems)
