@@ -38,10 +38,8 @@ int MonthsBetweenInstalments(FrequencyKind kind, int nop, qint64 account) {
     return 0;
 }
 
-QString InstalmentDate(const QString& firstDate, FrequencyKind kind, int monthStep, int index) {
-    if (index == 0)
-        return firstDate;
+QString NextInstalmentDate(const QString& previous, FrequencyKind kind, int monthStep) {
     if (kind == FrequencyKind::Daily)
-        return cdnDate::AddDays(firstDate, index);
-    return cdnDate::AddMonths(firstDate, index * monthStep);
+        return cdnDate::AddDays(previous, 1);
+    return cdnDate::AddMonths(previous, monthStep);
 }

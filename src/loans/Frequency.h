@@ -16,7 +16,7 @@ double TermInYears(FrequencyKind kind, double period, int lPeriod);
 // daily loans, which step by days. A yearly loan with nop 0 raises, naming the account.
 int MonthsBetweenInstalments(FrequencyKind kind, int nop, qint64 account);
 
-// The date of instalment `index` (0 for the first). Each date is counted from the first one
-// rather than from the previous one, so a loan paid on the 31st keeps its day in every month
-// that has it, instead of keeping the shorter day of the first short month it meets.
-QString InstalmentDate(const QString& firstDate, FrequencyKind kind, int monthStep, int index);
+// The date of the instalment after `previous`: the distance in months later (monthly, yearly), or
+// the next day (daily). A day the target month lacks becomes its last day, and later instalments
+// step from that shorter day: a loan paid on the 32nd is paid on the 31st, then the 30th, ...
+QString NextInstalmentDate(const QString& previous, FrequencyKind kind, int monthStep);

@@ -57,7 +57,7 @@ template <typename Rule> Schedule Build(const ScheduleInputs& in, Rule rule) {
         if (index == MaxScheduleRows)
             LoanError::ThrowNeverEnds(
                 in.account, QStringLiteral("it is still open after %1 rows").arg(MaxScheduleRows));
-        QString date = InstalmentDate(in.firstDate, in.kind, monthStep, index);
+        QString date = index == 0 ? in.firstDate : NextInstalmentDate(previous, in.kind, monthStep);
         const double interest = PeriodInterest(in, cdnDate::DaysBetween(previous, date), balance);
         const Step step = rule(balance, interest, in.payment);
         rows.push_back({index + 1, date, RoundHalfEven(balance), RoundHalfEven(step.installment),

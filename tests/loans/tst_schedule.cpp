@@ -45,8 +45,8 @@ private slots:
     void equalPrincipalEndsOnItsLastInstalment();
     void yearlyDistance_data();
     void yearlyDistance();
-    void instalmentsKeepTheFirstDay_data();
-    void instalmentsKeepTheFirstDay();
+    void limitedDayCarriesOver_data();
+    void limitedDayCarriesOver();
     void dailyLoanStepsByDays();
     void equalInstalments_data();
     void equalInstalments();
@@ -131,24 +131,44 @@ void TestSchedule::yearlyDistance() {
     QCOMPARE(rows.at(1).tDate, second);
 }
 
-// Each date is counted from the first instalment, so the 31st comes back in every month that has
-// one; 2068/06 to 2068/12 have 29 or 30 days.
-void TestSchedule::instalmentsKeepTheFirstDay_data() {
+// Each instalment is a month after the previous one, and a day the month lacks becomes its last
+// day for every later instalment. 12,000 at 12 percent over 360 days repaid 1,000 a month from
+// 2068/03/32: a day's interest is the balance / 3,000. Month lengths: 2068/03 to 2068/12 have
+// 32 32 31 30 30 29 30 29 30 30 days, 2069/01 31.
+//   row 1  2068/03/01 -> 03/32: 31 days x 12,000 / 3,000 = 124
+//   row 3  04/32 -> 05/31 (no 32nd): 31 days x 10,000 / 3,000 = 103.33 -> 103
+//   row 6  07/30 -> 08/29 (no 30th): 29 days x 7,000 / 3,000 = 67.67 -> 68
+//   row 7  08/29 -> 09/29, not 09/30: 29 days x 6,000 / 3,000 = 58 (60 counted from 03/32)
+//   row 8  09/29 -> 10/29: 1 + 29 = 30 days x 5,000 / 3,000 = 50 (48 from 09/30)
+//   row 9  10/29 -> 11/29, not 11/30: 29 days x 4,000 / 3,000 = 38.67 -> 39 (40)
+//   row 11 12/29 -> 2069/01/29, not 01/31: 1 + 29 = 30 days x 2,000 / 3,000 = 20 (21)
+//   row 12 01/29 -> 02/29, not 02/32: 2 + 29 = 31 days x 1,000 / 3,000 = 10.33 -> 10 (11)
+void TestSchedule::limitedDayCarriesOver_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("date");
-    QTest::newRow("first") << 0 << "2068/01/31";
-    QTest::newRow("a 32-day month keeps the 31st") << 3 << "2068/04/31";
-    QTest::newRow("30-day month: its last day") << 5 << "2068/06/30";
-    QTest::newRow("29-day month: its last day") << 7 << "2068/08/29";
-    QTest::newRow("a later 31-day month has the 31st again") << 12 << "2069/01/31";
+    QTest::addColumn<double>("interest");
+    QTest::newRow("first") << 0 << "2068/03/32" << 124.0;
+    QTest::newRow("a 32-day month keeps the 32nd") << 1 << "2068/04/32" << 117.0;
+    QTest::newRow("31-day month: its last day") << 2 << "2068/05/31" << 103.0;
+    QTest::newRow("29-day month: its last day") << 5 << "2068/08/29" << 68.0;
+    QTest::newRow("a 30-day month keeps the 29th") << 6 << "2068/09/29" << 58.0;
+    QTest::newRow("from the 29th of a 30-day month") << 7 << "2068/10/29" << 50.0;
+    QTest::newRow("another 30-day month keeps the 29th") << 8 << "2068/11/29" << 39.0;
+    QTest::newRow("a 31-day month of the next year keeps the 29th") << 10 << "2069/01/29" << 20.0;
+    QTest::newRow("last: a 32-day month keeps the 29th") << 11 << "2069/02/29" << 10.0;
 }
 
-void TestSchedule::instalmentsKeepTheFirstDay() {
+void TestSchedule::limitedDayCarriesOver() {
     QFETCH(int, index);
     QFETCH(QString, date);
+    QFETCH(double, interest);
     const Schedule rows = FixedPrincipalSchedule(
-        Inputs(FrequencyKind::Monthly, 13000, 0, 1000, "2067/12/30", "2068/01/31"));
-    QCOMPARE(rows.at(static_cast<std::size_t>(index)).tDate, date);
+        Inputs(FrequencyKind::Monthly, 12000, 12, 1000, "2068/03/01", "2068/03/32"));
+    QCOMPARE(rows.size(), 12u);
+    const ScheduleRow& row = rows.at(static_cast<std::size_t>(index));
+    QCOMPARE(row.tDate, date);
+    QCOMPARE(row.Interest, interest);
+    QCOMPARE(row.Principal, 1000.0);
 }
 
 void TestSchedule::dailyLoanStepsByDays() {
