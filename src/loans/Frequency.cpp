@@ -38,6 +38,12 @@ int MonthsBetweenInstalments(FrequencyKind kind, int nop, qint64 account) {
     return 0;
 }
 
+int InstalmentsPerYear(FrequencyKind kind, int monthStep, int lPeriod) {
+    if (kind == FrequencyKind::Daily)
+        return lPeriod;
+    return monthStep > 0 ? (12 + monthStep - 1) / monthStep : 12;
+}
+
 QString NextInstalmentDate(const QString& previous, FrequencyKind kind, int monthStep) {
     if (kind == FrequencyKind::Daily)
         return cdnDate::AddDays(previous, 1);

@@ -12,7 +12,8 @@ inline constexpr int MissingColumn = 3265;
 
 // A yearly loan with no instalments per year.
 [[noreturn]] void ThrowNopZero(qint64 account);
-// A schedule whose rows stopped reducing the balance, or that ran past the row limit.
+// A schedule whose balance is not lower than a year of instalments earlier, or that ran past the
+// row limit.
 [[noreturn]] void ThrowNeverEnds(qint64 account, const QString& why);
 // A value too large for the 16-bit integer the loan terms hold.
 [[noreturn]] void ThrowOverflow(const QString& column, const QString& value);

@@ -4,6 +4,8 @@
 #include "calendar/cdnDate.h"
 #include "loans/LoanErrors.h"
 
+#include <vector>
+
 namespace {
 
 // What one row's rule makes of the balance B, the period's interest and the payment.
@@ -48,8 +50,31 @@ double PeriodInterest(const ScheduleInputs& in, int days, double balance) {
     return RoundHalfEven((days * (balance * in.rate / 100)) / in.lPeriod);
 }
 
+// The balances carried after each instalment, to tell a loan that will end from one that cannot:
+// single rows may add to the balance (a month longer than the instalment covers, a grace period's
+// first instalment), but a loan that ends is lower than a year of instalments earlier.
+class BalanceHistory {
+public:
+    BalanceHistory(int rowsPerYear, double loan) : rowsPerYear_(rowsPerYear), carried_{loan} {}
+
+    // Records the balance after instalment n (from 1); false when it is not lower than after
+    // instalment n - a year's rows. The first instalment's balance only serves as the start, so a
+    // grace period of any length is not judged.
+    bool add(double balance) {
+        carried_.push_back(balance);
+        const std::size_t n = carried_.size() - 1;
+        const auto year = static_cast<std::size_t>(rowsPerYear_);
+        return n <= year || balance < carried_[n - year];
+    }
+
+private:
+    int rowsPerYear_;
+    std::vector<double> carried_;
+};
+
 template <typename Rule> Schedule Build(const ScheduleInputs& in, Rule rule) {
     const int monthStep = MonthsBetweenInstalments(in.kind, in.nop, in.account);
+    BalanceHistory history(InstalmentsPerYear(in.kind, monthStep, in.lPeriod), in.loan);
     Schedule rows;
     double balance = in.loan;
     QString previous = in.startDate;
@@ -64,10 +89,11 @@ template <typename Rule> Schedule Build(const ScheduleInputs& in, Rule rule) {
                         RoundHalfEven(step.principal), interest, RoundHalfEven(step.ending)});
         if (step.last)
             return rows;
-        if (!(step.carried < balance))
+        if (!history.add(step.carried))
             LoanError::ThrowNeverEnds(
-                in.account,
-                QStringLiteral("instalment %1 does not reduce the balance").arg(index + 1));
+                in.account, QStringLiteral("its balance after instalment %1 is not lower than a "
+                                           "year of instalments earlier")
+                                .arg(index + 1));
         balance = step.carried;
         previous = std::move(date);
     }

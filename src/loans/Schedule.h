@@ -38,9 +38,11 @@ struct ScheduleInputs {
 // Where the balance could never reach its end, the schedule ends by these rules:
 // - equal principal: the loan closes with the row that leaves less than half a rupee (an ending
 //   balance that rounds to 0 whole rupees); what is left is below any principal a row can record;
-// - either kind: a row after which the balance is not lower (a payment of 0 or less, an
-//   instalment not above its interest) raises AppError(LoanError::ScheduleNeverEnds) naming the
-//   account, as does a schedule longer than MaxScheduleRows rows.
+// - either kind: a balance that is not lower than a year of instalments earlier (counted from the
+//   first instalment on: a payment of 0 or less, an instalment not above a year's interest)
+//   raises AppError(LoanError::ScheduleNeverEnds) naming the account, as does a schedule longer
+//   than MaxScheduleRows rows. Single rows that add to the balance (a 32-day month's interest
+//   above the instalment, a grace period's first instalment) do not.
 inline constexpr int MaxScheduleRows = 100000;
 
 // Equal instalments: each row pays `payment`, the last one the interest and what remains.

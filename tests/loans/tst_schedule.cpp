@@ -9,7 +9,7 @@
 namespace {
 
 ScheduleInputs Inputs(FrequencyKind kind, double loan, double rate, double payment,
-                      const char* start, const char* first, qint16 nop = 12) {
+                      const char* start, const char* first, qint16 nop = 12, int lPeriod = 360) {
     ScheduleInputs in;
     in.kind = kind;
     in.loan = loan;
@@ -18,6 +18,7 @@ ScheduleInputs Inputs(FrequencyKind kind, double loan, double rate, double payme
     in.startDate = QString::fromLatin1(start);
     in.firstDate = QString::fromLatin1(first);
     in.nop = nop;
+    in.lPeriod = lPeriod;
     in.account = 777;
     return in;
 }
@@ -53,6 +54,8 @@ private slots:
     void kistaLastRowPaysWhatRemains();
     void stopRules_data();
     void stopRules();
+    void rowsThatAddToTheBalance_data();
+    void rowsThatAddToTheBalance();
     void neverEndingSchedulesRaise_data();
     void neverEndingSchedulesRaise();
     void loanRate_data();
@@ -248,21 +251,96 @@ void TestSchedule::stopRules() {
     QCOMPARE(Sum(schedule, &ScheduleRow::Principal), principalSum);
 }
 
+// Equal instalments whose single rows add to the balance, yet the loans end.
+//
+// "long": 1,000,000 at 12 percent over 365 days, 10,300 a month, 2069/01/01 -> 2069/02/01
+// (2069's months have 31, 32, 31, ... days):
+//   row 1: 31 x 1,000,000 x 12 / 100 / 365 = 10,191.78 -> 10,192; principal 108; 999,892
+//   row 2: 32 x 999,892 x 12 / 100 / 365 = 10,519.40 -> 10,519 > 10,300; principal -219;
+//          1,000,111
+//   a year's interest (120,000 on 365 days, 120,329 on 366) stays below 12 x 10,300 = 123,600, so
+//   the balance falls year by year; row 361 is 360 months after 2069/02/01, on 2099/02/01: its
+//   balance 4,430 is below 10,300, interest 31 x 4,430 x 0.12 / 365 = 45.15 -> 45, instalment
+//   45 + 4,430 = 4,475, and the loan is closed.
+// "grace": 10,000 at 36 percent over 360 days (a day's interest is a thousandth of the balance),
+// 1,500 a month, 2068/01/01 -> 2068/06/01, so the first instalment comes after five months:
+//   row 1: 31 + 31 + 32 + 32 + 31 = 157 days x 10 = 1,570 > 1,500; principal -70; 10,070
+//   row 2: 30 days (2068/06) x 10.07 = 302.1 -> 302; principal 1,198; 8,872
+//   rows 3 to 8: 266, 222, 191, 146, 111, 69 of interest; balances 7,638, 6,360, 5,051, 3,697,
+//   2,308, 877 (row 4: 29 x 7.638 = 221.5 -> 222)
+//   row 9: 31 days (2069/01) x 0.877 = 27.19 -> 27; 877 is below 1,500: instalment 904, closed.
+void TestSchedule::rowsThatAddToTheBalance_data() {
+    QTest::addColumn<QString>("loan");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<double>("begin");
+    QTest::addColumn<double>("installment");
+    QTest::addColumn<double>("principal");
+    QTest::addColumn<double>("interest");
+    QTest::addColumn<double>("ending");
+    QTest::newRow("long: first row") << "long" << 361 << 0 << "2069/02/01" << 1000000.0 << 10300.0
+                                     << 108.0 << 10192.0 << 999892.0;
+    QTest::newRow("long: a 32-day month adds to the balance")
+        << "long" << 361 << 1 << "2069/03/01" << 999892.0 << 10300.0 << -219.0 << 10519.0
+        << 1000111.0;
+    QTest::newRow("long: closes on row 361")
+        << "long" << 361 << 360 << "2099/02/01" << 4430.0 << 4475.0 << 4430.0 << 45.0 << 0.0;
+    QTest::newRow("grace: the first row pays less than its interest")
+        << "grace" << 9 << 0 << "2068/06/01" << 10000.0 << 1500.0 << -70.0 << 1570.0 << 10070.0;
+    QTest::newRow("grace: then the balance falls")
+        << "grace" << 9 << 1 << "2068/07/01" << 10070.0 << 1500.0 << 1198.0 << 302.0 << 8872.0;
+    QTest::newRow("grace: a 29-day month")
+        << "grace" << 9 << 3 << "2068/09/01" << 7638.0 << 1500.0 << 1278.0 << 222.0 << 6360.0;
+    QTest::newRow("grace: closed")
+        << "grace" << 9 << 8 << "2069/02/01" << 877.0 << 904.0 << 877.0 << 27.0 << 0.0;
+}
+
+void TestSchedule::rowsThatAddToTheBalance() {
+    QFETCH(QString, loan);
+    QFETCH(int, rows);
+    QFETCH(int, index);
+    QFETCH(QString, date);
+    QFETCH(double, begin);
+    QFETCH(double, installment);
+    QFETCH(double, principal);
+    QFETCH(double, interest);
+    QFETCH(double, ending);
+    const ScheduleInputs in =
+        loan == QStringLiteral("long")
+            ? Inputs(FrequencyKind::Monthly, 1000000, 12, 10300, "2069/01/01", "2069/02/01", 12,
+                     365)
+            : Inputs(FrequencyKind::Monthly, 10000, 36, 1500, "2068/01/01", "2068/06/01");
+    const Schedule schedule = FixedInstallmentSchedule(in);
+    QCOMPARE(static_cast<int>(schedule.size()), rows);
+    const ScheduleRow& row = schedule.at(static_cast<std::size_t>(index));
+    QCOMPARE(row.SN, index + 1);
+    QCOMPARE(row.tDate, date);
+    QCOMPARE(row.BegBalance, begin);
+    QCOMPARE(row.Installment, installment);
+    QCOMPARE(row.Principal, principal);
+    QCOMPARE(row.Interest, interest);
+    QCOMPARE(row.EndingBalance, ending);
+}
+
 void TestSchedule::neverEndingSchedulesRaise_data() {
     QTest::addColumn<bool>("kista");
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("payment");
     QTest::addColumn<int>("nop");
     QTest::addColumn<int>("error");
-    // 100,000 at 12 percent: the first month's interest is 1,033.
+    // 100,000 at 12 percent over 360 days: 33.33 a day, 1,033 for the first month, 12,166.67 for
+    // a year of 365 days. 12 x 1,013 = 12,156 stays below it: the balance after row 13 (100,043)
+    // is above the one after row 1 (100,020). (1,033 a month, the first month's interest, is
+    // enough: that loan closes after 404 rows.)
     QTest::newRow("equal principal of 0")
         << false << 1 << 0.0 << 12 << LoanError::ScheduleNeverEnds;
     QTest::newRow("negative principal")
         << false << 1 << -10.0 << 12 << LoanError::ScheduleNeverEnds;
     QTest::newRow("instalment below the interest")
         << true << 1 << 1000.0 << 12 << LoanError::ScheduleNeverEnds;
-    QTest::newRow("instalment equal to the interest")
-        << true << 1 << 1033.0 << 12 << LoanError::ScheduleNeverEnds;
+    QTest::newRow("instalments below a year's interest")
+        << true << 1 << 1013.0 << 12 << LoanError::ScheduleNeverEnds;
     QTest::newRow("instalment of 0") << true << 1 << 0.0 << 12 << LoanError::ScheduleNeverEnds;
     QTest::newRow("yearly without instalments")
         << false << 2 << 1000.0 << 0 << LoanError::DivisionByZero;
