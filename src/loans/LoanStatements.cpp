@@ -15,6 +15,17 @@ QString FirstPaidUpto(const Dialect& d) {
            QStringLiteral(") as FirstPaidUpto");
 }
 
+// An account's name and alias as the loan lists show them: "name ƒ alias".
+QString AccountNameAndAlias(const Dialect& d) {
+    return d.concat({QStringLiteral("Acc.") + d.name(QStringLiteral("Name")),
+                     QStringLiteral("' \u0192 '"),
+                     QStringLiteral("Acc.") + d.name(QStringLiteral("Alias"))});
+}
+
+const QString LoanLedgerJoin =
+    QStringLiteral(" from Ledger inner join SubLedger on Ledger.Lcode=SubLedger.Lcode inner join "
+                   "Acc on SubLedger.SubCode=Acc.SubCode");
+
 } // namespace
 
 QString LoanSettingsStatement() {
@@ -89,6 +100,41 @@ QString FieldValueStatement(const QString& table, const QString& column, const Q
            QStringLiteral(" Where ") + keyColumn + QStringLiteral(" =?");
 }
 
+QString LocalGroupNamesStatement(const Dialect& d) {
+    const QString name = d.name(QStringLiteral("Name"));
+    return QStringLiteral("Select ") + name + QStringLiteral(" from LocalGroup where ") +
+           d.likeNoCase(name) + QStringLiteral(" order by ") + name + QStringLiteral(" asc");
+}
+
+QString LoanAccountNamesStatement(const Dialect& d, bool inGroup) {
+    return QStringLiteral("Select ") + AccountNameAndAlias(d) + QStringLiteral(" as AcName") +
+           LoanLedgerJoin + QStringLiteral(" where Ledger.") + d.name(QStringLiteral("Name")) +
+           QStringLiteral("=? and ") +
+           d.likeNoCase(QStringLiteral("Acc.") + d.name(QStringLiteral("Name"))) +
+           (inGroup ? QStringLiteral(" and Acc.GroupID=?") : QString()) +
+           QStringLiteral(" and Acc.Active=") + d.trueValue() + QStringLiteral(" order by Acc.") +
+           d.name(QStringLiteral("Name"));
+}
+
+QString LoanReportAccountsStatement(const Dialect& d, bool byGroup, bool byAccount) {
+    const QString acName = AccountNameAndAlias(d);
+    QString filter;
+    if (byGroup)
+        filter += QStringLiteral("Acc.GroupID=? and ");
+    if (byAccount)
+        filter += QStringLiteral("Acc.Accode=? and ");
+    return QStringLiteral("Select Acc.Accode,") + acName +
+           QStringLiteral(
+               " as AcName,Acc.MID,Acc.GroupID,Sum(Master.Debit) as Dr,Sum(Master.Credit) "
+               "as Cr") +
+           LoanLedgerJoin + QStringLiteral(" inner join Master on Acc.Accode=Master.Code where ") +
+           filter + QStringLiteral("Ledger.") + d.name(QStringLiteral("Name")) +
+           QStringLiteral("=? Group By Acc.Accode,") + acName +
+           QStringLiteral(",Acc.MID,Acc.GroupID Having (Sum(Master.Debit)-Sum(Master.Credit))>0 "
+                          "order by ") +
+           acName;
+}
+
 std::vector<LoanStatement> LoanStatements(const Dialect& d) {
     return {
         {QStringLiteral("loan settings"), LoanSettingsStatement()},
@@ -106,5 +152,11 @@ std::vector<LoanStatement> LoanStatements(const Dialect& d) {
         {QStringLiteral("field value"),
          FieldValueStatement(QStringLiteral("MasterAc"), QStringLiteral("Mobile"),
                              QStringLiteral("Mcode"))},
+        {QStringLiteral("local group names"), LocalGroupNamesStatement(d)},
+        {QStringLiteral("loan account names"), LoanAccountNamesStatement(d, false)},
+        {QStringLiteral("loan account names in a group"), LoanAccountNamesStatement(d, true)},
+        {QStringLiteral("report accounts"), LoanReportAccountsStatement(d, false, false)},
+        {QStringLiteral("report accounts of a group and account"),
+         LoanReportAccountsStatement(d, true, true)},
     };
 }

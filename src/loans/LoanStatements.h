@@ -45,6 +45,19 @@ QString IdByNameStatement(const Dialect& d, const QString& table, const QString&
 // One column of the row with a key. Binds: key value.
 QString FieldValueStatement(const QString& table, const QString& column, const QString& keyColumn);
 
+// Names of local groups beginning with a text, any case, in name order. Binds: text + "%".
+QString LocalGroupNamesStatement(const Dialect& d);
+
+// "name ƒ alias" (AcName) of the open accounts of the "Loan Issued Ledger" whose name begins with
+// a text, any case, in name order; inGroup narrows them to one local group.
+// Binds: ledger name, text + "%" (, group id).
+QString LoanAccountNamesStatement(const Dialect& d, bool inGroup);
+
+// The accounts of the "Loan Issued Ledger" whose debits exceed their credits: Accode, AcName
+// ("name ƒ alias"), MID, GroupID, Dr, Cr, in AcName order; byGroup and byAccount narrow them.
+// Binds: (group id,) (account code,) ledger name.
+QString LoanReportAccountsStatement(const Dialect& d, bool byGroup, bool byAccount);
+
 struct LoanStatement {
     QString name;
     QString text;
