@@ -6,9 +6,6 @@
 
 namespace {
 
-// The error number of a column that a row lacks ("item not found in the collection").
-constexpr int ItemNotFound = 3265;
-
 bool IsNumber(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Double:
@@ -38,16 +35,6 @@ double StoredNumber(const QVariant& value) {
     if (value.isNull())
         return RequireNumber(value); // raises
     return IsNumber(value) ? value.toDouble() : NumericValue(value.toString());
-}
-
-QVariant Column(const QSqlRecord& row, const QString& name) {
-    const int at = row.indexOf(name);
-    if (at < 0)
-        throw AppError(ItemNotFound,
-                       QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                      "requested name or ordinal: ") +
-                           name);
-    return row.value(at);
 }
 
 int CompareAmounts(double a, double b) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RecordHelpers.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -15,10 +17,6 @@ QString StoredText(const QVariant& value);
 
 // A value read as a number: numbers as they are, a text by its numeric value. A Null raises.
 double StoredNumber(const QVariant& value);
-
-// The column of the row by name, compared without regard to case (engines that fold unquoted
-// names to lower case return "f24" for F24). A column the row lacks raises.
-QVariant Column(const QSqlRecord& row, const QString& name);
 
 // Amounts are rupees with paisa: two sums that agree to the paisa are equal, whatever residue
 // floating-point addition leaves on an engine that sums in binary.

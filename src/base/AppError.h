@@ -27,8 +27,9 @@ inline constexpr int Calendar = 9; // a date outside the calendar's table
 inline constexpr int PortNotOpen = 8018;
 inline constexpr int PortOpenFailed = 8002;
 inline constexpr int DataFolderInUse = 75;
-inline constexpr int QueryTimeout = 3234; // work on a database that ran past its time limit
-inline constexpr int Internal = 51;       // a fault of the program itself, not of its data
+inline constexpr int QueryTimeout = 3234;   // work on a database that ran past its time limit
+inline constexpr int Internal = 51;         // a fault of the program itself, not of its data
 inline constexpr int DataFolderAccess = 70; // the data folder cannot be created or written
 inline constexpr int StoreNotWritable = 3027;
+inline constexpr int ItemNotFound = 3265; // a column a row does not have
 } // namespace ErrorNumber

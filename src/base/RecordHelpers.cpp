@@ -1,5 +1,6 @@
 #include "base/RecordHelpers.h"
 
+#include "base/AppError.h"
 #include "base/Numbers.h"
 #include "base/Sql.h"
 
@@ -60,4 +61,14 @@ QString LookupValue(const QSqlDatabase& db, const QString& table, const QString&
     if (!query.next() || query.value(0).isNull())
         return {};
     return query.value(0).toString();
+}
+
+QVariant Column(const QSqlRecord& row, const QString& name) {
+    const int at = row.indexOf(name);
+    if (at < 0)
+        throw AppError(ErrorNumber::ItemNotFound,
+                       QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                      "requested name or ordinal: ") +
+                           name);
+    return row.value(at);
 }

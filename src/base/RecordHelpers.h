@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariant>
 
 // Small record helpers over a Qt SQL connection. Table and column names are the program's own
 // constants; values are always bound.
@@ -12,6 +14,10 @@ bool TableExists(const QSqlDatabase& db, const QString& table);
 // Whether the table has a column of that name, compared without regard to case. Works on the local
 // store and on any accounting engine alike.
 bool HasColumn(const QSqlDatabase& db, const QString& table, const QString& column);
+
+// The value of a row's column by name, compared without regard to case (engines that fold unquoted
+// names to lower case return "f24" for F24). A column the row lacks raises ItemNotFound.
+QVariant Column(const QSqlRecord& row, const QString& name);
 
 // The column's highest value plus one; 1 for an empty table.
 qint32 NextSerial(const QSqlDatabase& db, const QString& table, const QString& column);

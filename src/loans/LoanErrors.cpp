@@ -22,11 +22,4 @@ void ThrowOverflow(const QString& column, const QString& value) {
     throw AppError(Overflow, QStringLiteral("Overflow: %1 is %2").arg(column).arg(value));
 }
 
-void ThrowMissingColumn(const QString& column) {
-    throw AppError(MissingColumn,
-                   QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                  "requested name or ordinal (%1)")
-                       .arg(column));
-}
-
 } // namespace LoanError

@@ -8,7 +8,6 @@ namespace LoanError {
 inline constexpr int Overflow = 6;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int ScheduleNeverEnds = 5;
-inline constexpr int MissingColumn = 3265;
 
 // A yearly loan with no instalments per year.
 [[noreturn]] void ThrowNopZero(qint64 account);
@@ -17,7 +16,5 @@ inline constexpr int MissingColumn = 3265;
 [[noreturn]] void ThrowNeverEnds(qint64 account, const QString& why);
 // A value too large for the 16-bit integer the loan terms hold.
 [[noreturn]] void ThrowOverflow(const QString& column, const QString& value);
-// A column the statement did not return.
-[[noreturn]] void ThrowMissingColumn(const QString& column);
 
 } // namespace LoanError

@@ -16,13 +16,6 @@ template <typename Int> Int Checked(qint64 value, const QString& column) {
 
 } // namespace
 
-QVariant Column(const QSqlRecord& record, const QString& name) {
-    const int index = record.indexOf(name);
-    if (index < 0)
-        LoanError::ThrowMissingColumn(name);
-    return record.value(index);
-}
-
 qint16 Int16Of(const QVariant& value, const QString& column) {
     return Checked<qint16>(LeadingDigits(RequireText(value)), column);
 }

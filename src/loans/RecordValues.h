@@ -1,13 +1,14 @@
 #pragma once
 
+#include "base/RecordHelpers.h"
+
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
 // Reading the loan tables' values as the computations need them.
 
-// The value of a column found without regard to case; raises when the row has no such column.
-QVariant Column(const QSqlRecord& record, const QString& name);
+// Column(row, name), found without regard to case, is the base layer's.
 
 // A column's text read by the leading-digits rule, as a 16-bit integer; a Null raises.
 qint16 Int16Of(const QVariant& value, const QString& column);
