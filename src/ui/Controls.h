@@ -27,7 +27,9 @@ template <typename Window, typename Make> Window* ShowOnce(QPointer<Window>& ope
         open = make();
         open->setAttribute(Qt::WA_DeleteOnClose);
     }
-    open->showNormal();
+    // Brought back from the task bar as it was: a maximised window stays maximised.
+    open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+    open->show();
     open->raise();
     open->activateWindow();
     return open;

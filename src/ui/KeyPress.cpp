@@ -48,6 +48,25 @@ private:
     KeyPressHandler handler_;
 };
 
+class KeyDownHook : public QObject {
+public:
+    KeyDownHook(QWidget* box, std::function<void(int)> handler)
+        : QObject(box), box_(box), handler_(std::move(handler)) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::KeyPress)
+            handler_(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+
+private:
+    QWidget* box_;
+    std::function<void(int)> handler_;
+};
+
 int ControlCode(const QKeyEvent& event) {
     const int key = event.key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -79,4 +98,8 @@ int KeyPressCode(const QKeyEvent& event) {
 
 void OnKeyPress(QWidget* box, KeyPressHandler handler) {
     new KeyPressHook(box, std::move(handler));
+}
+
+void OnKeyDown(QWidget* box, std::function<void(int key)> handler) {
+    new KeyDownHook(box, std::move(handler));
 }

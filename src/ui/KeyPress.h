@@ -30,3 +30,7 @@ int KeyPressCode(const QKeyEvent& event);
 // QPlainTextEdit; the hook lives as long as the box.
 using KeyPressHandler = std::function<void(int& key)>;
 void OnKeyPress(QWidget* box, KeyPressHandler handler);
+
+// Runs handler with the Qt key code of every key pressed in the box, before the box sees it (the
+// key then goes on as usual).
+void OnKeyDown(QWidget* box, std::function<void(int key)> handler);

@@ -3,10 +3,12 @@
 #include "accounting/AccountingConnection.h"
 #include "base/WorkerCalls.h"
 #include "gateway/AppContext.h"
+#include "ui/Controls.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusHooks.h"
 #include "ui/KeyFilters.h"
 #include "ui/KeyPress.h"
+#include "ui/LoanAgeingForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +48,7 @@ SMS::SMS(AppContext& ctx, Gateway& gateway, QWidget* parent)
     for (const Mailbox box : TabMailboxes)
         wireMailbox(box);
     connect(XTab1, &QTabWidget::currentChanged, this, &SMS::XTab1_Click);
+    connect(this, &SMS::pickerWanted, this, &SMS::openLoanReport);
     setFixedSize(660, 500);
 }
 
@@ -103,4 +106,15 @@ void SMS::setMobileNumbers(const QString& numbers) {
 void SMS::XTab1_Click(int tab) {
     if (tab > NewTab && tab <= static_cast<int>(std::size(TabMailboxes)))
         loadMailbox(TabMailboxes[tab - 1]);
+}
+
+void SMS::openLoanReport(Picker picker) {
+    if (picker != Picker::AgeingLoan)
+        return;
+    ShowOnce(loanReport_, [this] {
+        auto* window = new LoanAgeingForm(ctx_, gateway_, this);
+        connect(window, &LoanAgeingForm::mobilesSubmitted, this, &SMS::setMobileNumbers);
+        window->load();
+        return window;
+    });
 }

@@ -3,10 +3,12 @@
 #include "ui/MailboxRows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 struct AppContext;
 class Gateway;
+class LoanAgeingForm;
 class Worker;
 class QLineEdit;
 class QMenu;
@@ -90,6 +92,8 @@ private:
     bool queue(const QStringList& numbers);
     void finishSend();
     QMenu* browseMenu() const;
+    // "From Ageing Loan": the loan report window, whose numbers go to Mobile No.
+    void openLoanReport(SMS::Picker picker);
 
     AppContext& ctx_;
     Gateway& gateway_;
@@ -107,4 +111,5 @@ private:
     QMenu* MnuZEK = nullptr;
     QMenu* MnuSchool = nullptr;
     std::array<MailboxTab, 3> boxes_;
+    QPointer<LoanAgeingForm> loanReport_;
 };
