@@ -5,6 +5,7 @@
 #include "loans/LoanState.h"
 #include "loans/LoanTermsTable.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -28,6 +29,7 @@ struct LoanContext {
     qint64 interestAccount = -1; // Acc code of "Interest from Loan A/C"; -1 until looked up
     std::map<qint32, InterestVoucherYear> interestVouchers; // by financial year, once read
     std::optional<LoanTermsTable> loanTerms;                // every loan's terms, once read
+    std::optional<QHash<qint64, QString>> mobiles;          // every member's mobile, once read
     long long statementsRun = 0; // every statement the calls ran, for measurements
 
     // Runs one statement with its values bound, positioned before its first row.

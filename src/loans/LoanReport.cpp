@@ -4,6 +4,7 @@
 #include "loans/Ageing.h"
 #include "loans/LoanStatements.h"
 #include "loans/Lookups.h"
+#include "loans/RecordValues.h"
 
 namespace {
 
@@ -77,10 +78,25 @@ std::vector<ReportAccount> ChooseLoanAccounts(LoanContext& ctx, qint32 group, qi
     return accounts;
 }
 
+QString MemberMobile(LoanContext& ctx, qint64 member) {
+    if (!ctx.mobiles) {
+        QHash<qint64, QString> mobiles;
+        QSqlQuery query = ctx.run(MemberMobilesStatement());
+        while (query.next()) {
+            const qint64 code = query.value(0).toLongLong();
+            const QVariant mobile = query.value(1);
+            // The first row of a code, as a look-up by the code finds it.
+            if (!mobiles.contains(code))
+                mobiles.insert(code, mobile.isNull() ? QStringLiteral(" ") : TextOfValue(mobile));
+        }
+        ctx.mobiles = std::move(mobiles);
+    }
+    return member == 0 ? QString() : ctx.mobiles->value(member);
+}
+
 std::optional<QStringList> LoanReportRow(LoanContext& ctx, const ReportAccount& account,
                                          const QString& asOf, bool validOnly) {
-    const QString mobile = GetFieldValue(ctx, account.member, QStringLiteral("MasterAc"),
-                                         QStringLiteral("Mobile"), QStringLiteral("Mcode"));
+    const QString mobile = MemberMobile(ctx, account.member);
     if (!validOnly)
         return PlainRow(account, mobile);
     if (!IsValidMobile(mobile))

@@ -39,6 +39,10 @@ QStringList LoanAccountNames(LoanContext& ctx, const QString& text, qint32 group
 // them), in the order of their name and alias.
 std::vector<ReportAccount> ChooseLoanAccounts(LoanContext& ctx, qint32 group, qint64 account);
 
+// GetFieldValue(member, "MasterAc", "Mobile", "Mcode") from every member's number, read once per
+// context: empty for member 0 or one that does not exist, a single blank for a Null number.
+QString MemberMobile(LoanContext& ctx, qint64 member);
+
 // The report row of an account as of asOf: the account code, the member's mobile number, then
 // the name and the figures. Without validOnly every account is listed with zeros and nothing is
 // computed; with it, an account whose member has no valid mobile number, or that AgeLoan does not

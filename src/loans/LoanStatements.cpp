@@ -100,6 +100,10 @@ QString FieldValueStatement(const QString& table, const QString& column, const Q
            QStringLiteral(" Where ") + keyColumn + QStringLiteral(" =?");
 }
 
+QString MemberMobilesStatement() {
+    return QStringLiteral("Select Mcode,Mobile from MasterAc");
+}
+
 QString LocalGroupNamesStatement(const Dialect& d) {
     const QString name = d.name(QStringLiteral("Name"));
     return QStringLiteral("Select ") + name + QStringLiteral(" from LocalGroup where ") +
@@ -152,6 +156,7 @@ std::vector<LoanStatement> LoanStatements(const Dialect& d) {
         {QStringLiteral("field value"),
          FieldValueStatement(QStringLiteral("MasterAc"), QStringLiteral("Mobile"),
                              QStringLiteral("Mcode"))},
+        {QStringLiteral("member mobiles"), MemberMobilesStatement()},
         {QStringLiteral("local group names"), LocalGroupNamesStatement(d)},
         {QStringLiteral("loan account names"), LoanAccountNamesStatement(d, false)},
         {QStringLiteral("loan account names in a group"), LoanAccountNamesStatement(d, true)},

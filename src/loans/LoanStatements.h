@@ -45,6 +45,9 @@ QString IdByNameStatement(const Dialect& d, const QString& table, const QString&
 // One column of the row with a key. Binds: key value.
 QString FieldValueStatement(const QString& table, const QString& column, const QString& keyColumn);
 
+// Every member's code and mobile number, for a whole report.
+QString MemberMobilesStatement();
+
 // Names of local groups beginning with a text, any case, in name order. Binds: text + "%".
 QString LocalGroupNamesStatement(const Dialect& d);
 

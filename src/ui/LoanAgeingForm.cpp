@@ -247,7 +247,9 @@ void LoanAgeingForm::startReport(qint32 group, qint64 account) {
              ProgressBar1->setMaximum(static_cast<int>(std::max<qint64>(total, 1)));
              ProgressBar1->setValue(static_cast<int>(done));
          },
-         [this](const JobEnd& end) { reportFinished(end); }});
+         [this](const JobEnd& end) { reportFinished(end); }},
+        // Small batches: each is laid into the list between the operator's own events.
+        BatchLimits{100, std::chrono::milliseconds(50)});
 }
 
 void LoanAgeingForm::addItems(const QList<LoanReportItem>& items) {

@@ -1,6 +1,7 @@
 #include "LoanBooks.h"
 #include "loans/LoanReport.h"
 #include "loans/LoanSettings.h"
+#include "loans/Lookups.h"
 #include "support/AccountingFixtures.h"
 
 #include <QtTest>
@@ -33,6 +34,8 @@ private slots:
     void chosenAccounts();
     void searchLists_data();
     void searchLists();
+    void memberMobile_data();
+    void memberMobile();
     void reportRow_data();
     void reportRow();
     void reminder_data();
@@ -125,6 +128,29 @@ void TestLoanReport::searchLists() {
     const QStringList found = list == QStringLiteral("groups") ? LoanGroupNames(ctx, text)
                                                                : LoanAccountNames(ctx, text, group);
     QCOMPARE(found.join(u'|'), names);
+}
+
+// Read once for the report, a member's number is what the look-up by its code gives.
+void TestLoanReport::memberMobile_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<qlonglong>("member");
+    QTest::addColumn<QString>("mobile");
+    AddEngineRows("a number", 2LL, QStringLiteral("9841000002"));
+    AddEngineRows("with the country prefix", 3LL, QStringLiteral("+9779841000003"));
+    AddEngineRows("Null: a single blank", 8LL, QStringLiteral(" "));
+    AddEngineRows("no such member", 99LL, QString());
+    AddEngineRows("member 0", 0LL, QString());
+}
+
+void TestLoanReport::memberMobile() {
+    QFETCH(QString, engine);
+    QFETCH(qlonglong, member);
+    QFETCH(QString, mobile);
+    LoanContext ctx = opened(engine);
+    QCOMPARE(MemberMobile(ctx, member), mobile);
+    QCOMPARE(GetFieldValue(ctx, member, QStringLiteral("MasterAc"), QStringLiteral("Mobile"),
+                           QStringLiteral("Mcode")),
+             mobile);
 }
 
 // 622's figures are those of the ageing tests: 133 days, lent 60,000, outstanding 45,000, due
