@@ -40,6 +40,9 @@ const QString WillBeSent = QStringLiteral("Message will be sent after divice con
 constexpr int AgeColumn = 3;
 constexpr int FirstAmountColumn = 4;
 
+// Starting widths of the columns, in pixels; the name takes what its rate needs besides.
+constexpr int ColumnWidths[] = {90, 100, 300, 60, 100, 100, 100, 100, 90};
+
 Qt::Alignment ColumnAlignment(int column) {
     if (column == AgeColumn)
         return Qt::AlignCenter;
@@ -196,8 +199,10 @@ void LoanAgeingForm::load() {
 void LoanAgeingForm::MakeColumn() {
     ResetReportList(ListView1, LoanReportCaptions());
     QTreeWidgetItem* header = ListView1->headerItem();
-    for (int column = AgeColumn; column < header->columnCount(); ++column)
+    for (int column = 0; column < header->columnCount(); ++column) {
         header->setTextAlignment(column, ColumnAlignment(column));
+        ListView1->setColumnWidth(column, ColumnWidths[column]);
+    }
 }
 
 void LoanAgeingForm::TxtCDate_LostFocus() {

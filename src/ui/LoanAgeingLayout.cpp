@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +63,7 @@ void LoanAgeingForm::build() {
     ProgressBar1->setFormat(QStringLiteral("%v / %m"));
     ListView1 = Named<QTreeWidget>("ListView1", page);
     SetUpReportList(ListView1);
+    ListView1->header()->setStretchLastSection(false);
     Check1 = Named<QCheckBox>("Check1", page);
     Check1->setText(QStringLiteral("Select All"));
     CmdApply = NamedButton("CmdApply", QStringLiteral("&Submit Mobile Number"), page);
