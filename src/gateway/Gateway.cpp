@@ -4,6 +4,8 @@
 #include "store/ConfigurationReader.h"
 #include "store/Mailboxes.h"
 #include "store/Outbox.h"
+#include "store/SettingsRows.h"
+#include "store/StoreFormats.h"
 #include "store/StoreSchema.h"
 
 #include <utility>
@@ -21,7 +23,9 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
     : QObject(parent), ctx_(ctx), recorder_(ctx), link_(std::move(link)), channel_(*link_),
       runner_(channel_), replies_(ctx), intake_(ctx, replies_),
       receiving_(
-          *link_, channel_, runner_, intake_, [this] { return modemIdle(); }, ctx.storageListing) {
+          *link_, channel_, runner_, intake_, [this] { return modemIdle(); }, ctx.storageListing),
+      watch_(
+          *link_, runner_, [this] { return modemIdle(); }, [this] { return storedPin(); }) {
     Timer1.setInterval(StartInterval);
     connect(&Timer1, &QTimer::timeout, this, &Gateway::tick);
     connect(link_.get(), &SerialLink::lost, this, &Gateway::onPortLost);
@@ -35,6 +39,9 @@ Gateway::Gateway(AppContext& ctx, std::unique_ptr<SerialLink> link, QObject* par
         modemError_ = error;
         showStoreFault(error);
     });
+    connect(&watch_, &ModemWatch::stateChanged, this, &Gateway::modemStateChanged);
+    // What a locked SIM made the modem refuse at the port's opening is set up again.
+    connect(&watch_, &ModemWatch::simUnlocked, &receiving_, &Receiving::portOpened);
     stopGrace_.setSingleShot(true);
     stopGrace_.setInterval(StopGrace);
     connect(&stopGrace_, &QTimer::timeout, this, &Gateway::endStop);
@@ -89,8 +96,10 @@ void Gateway::OpenModemPort(qint32 port) {
 void Gateway::OpenModemPort(const PortChoice& port) {
     const bool wasOpen = link_->isOpen();
     link_->open(port);
-    if (!wasOpen)
+    if (!wasOpen) {
         receiving_.portOpened();
+        watch_.portOpened();
+    }
 }
 
 void Gateway::Stop() {
@@ -99,6 +108,7 @@ void Gateway::Stop() {
     stopping_ = true;
     Timer1.stop();
     receiving_.stop();
+    watch_.stop();
     batch_.clear();
     runner_.dropQueued();
     if (runner_.idle() && replies_.idle())
@@ -236,6 +246,11 @@ void Gateway::refreshCounts() {
     if (!countsRead_.isValid() || countsRead_.hasExpired(CountsInterval)) {
         inboxCount_ = ReceivedCount(ctx_.store());
         sentCount_ = SentCount(ctx_.store());
+        const QueueCounts counts = ReadQueueCounts(ctx_.store(), StoreDate(ctx_.now()));
+        if (counts != queueCounts_) {
+            queueCounts_ = counts;
+            emit queueCountsChanged(queueCounts_);
+        }
         countsRead_.start();
     }
     emit inboxChanged(QStringLiteral("Inbox (") + QString::number(inboxCount_) + u')');
@@ -262,7 +277,18 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
 // The port went away underneath (unplugged, hung up): it is closed already; the status line says
 // so at once, and the main timer reopens it after its quiet ticks.
 void Gateway::onPortLost() {
+    watch_.portClosed();
     setStatus(NoDeviceText, LargeFont, StatusLevel::Warning);
+}
+
+// A PIN that cannot be read (the data folder's key gone) is no PIN: the SIM stays locked and
+// says so.
+QString Gateway::storedPin() const {
+    try {
+        return ReadSimPin(ctx_.store(), ctx_.dataDir);
+    } catch (const AppError&) {
+        return {};
+    }
 }
 
 // A store that cannot be written is shown where a port error goes, naming the file.

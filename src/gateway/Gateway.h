@@ -4,6 +4,7 @@
 #include "gateway/AppContext.h"
 #include "gateway/AutoReplies.h"
 #include "gateway/InboxIntake.h"
+#include "gateway/ModemWatch.h"
 #include "gateway/Receiving.h"
 #include "gateway/SendRecorder.h"
 #include "modem/AtChannel.h"
@@ -11,6 +12,7 @@
 #include "modem/ReceiveExchange.h"
 #include "modem/SendExchange.h"
 #include "modem/SerialLink.h"
+#include "store/Mailboxes.h"
 #include "store/Outbox.h"
 
 #include <QElapsedTimer>
@@ -105,6 +107,10 @@ public:
     void setSendLimits(const SendLimits& limits) { sendLimits_ = limits; }
     void setReceiveLimits(const ReceiveLimits& limits) { receiving_.setLimits(limits); }
     Receiving& receiving() { return receiving_; }
+    // The modem's SIM, network, operator and signal.
+    ModemWatch& modemWatch() { return watch_; }
+    const ModemState& modemState() const { return watch_.state(); }
+    const QueueCounts& queueCounts() const { return queueCounts_; }
 
     // The tick counters, open to the windows and tests as the main window's fields.
     qint32 LngTick = 0;
@@ -118,6 +124,9 @@ signals:
     void inboxChanged(const QString& text);
     void outboxChanged(const QString& text);
     void clockChanged(const QString& text);
+    // Waiting and failed rows, today's sent and received messages; read with the inbox count.
+    void queueCountsChanged(const QueueCounts& counts);
+    void modemStateChanged(const ModemState& state);
     void deviceSettingEnabledChanged(bool enabled);
     void startupFailed(const AppError& error);
     void stopped();
@@ -140,6 +149,7 @@ private:
     void stopIfIdle();
     void onPortLost();
     void showStoreFault(const AppError& error);
+    QString storedPin() const;
 
     AppContext& ctx_;
     SendRecorder recorder_; // outlives the exchanges that report to it
@@ -150,6 +160,7 @@ private:
     AutoReplies replies_;
     InboxIntake intake_;
     Receiving receiving_;
+    ModemWatch watch_;
     QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
     bool sendingRow_ = false;
     // A serial or store error of an exchange that ended after its tick, for the next tick's status.
@@ -161,6 +172,7 @@ private:
     QElapsedTimer countsRead_; // invalid: read them at the next tick
     qint64 inboxCount_ = 0;
     qint64 sentCount_ = 0;
+    QueueCounts queueCounts_;
     bool storeFailed_ = false;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");

@@ -15,6 +15,9 @@ struct OutgoingMessage {
     int accepted = 0; // pieces of the text the modem took in an earlier attempt (Pieces)
 };
 
+// A row's text as it goes to the modem: Msg, CR LF and the office signature.
+QString SignedText(const QString& body, const QString& signature);
+
 // Up to count waiting rows (Send not set, Status Null) in SN order, each text closed by CR LF
 // and the signature.
 QList<OutgoingMessage> WaitingMessages(const QSqlDatabase& db, int count, const QString& signature);

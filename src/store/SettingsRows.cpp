@@ -49,8 +49,18 @@ void SavePortSetting(const QSqlDatabase& store, const PortSettingRow& row) {
     InTransaction(store, [&] {
         RunStatement(store, QStringLiteral("Delete from PortSetting"));
         RunStatement(store,
-                     QStringLiteral("Insert into PortSetting(Port,Device,App,PortName) Values "
-                                    "(?,?,?,?)"),
-                     {row.port, row.device, row.app, row.portName});
+                     QStringLiteral("Insert into PortSetting(Port,Device,App,PortName,Pin) "
+                                    "Values (?,?,?,?,?)"),
+                     {row.port, row.device, row.app, row.portName, row.pin});
     });
+}
+
+QString StoredSimPin(const QSqlDatabase& store) {
+    QSqlQuery row = RunQuery(store, QStringLiteral("Select Pin from PortSetting"));
+    return row.next() ? TextOr(row.value(0), QString()) : QString();
+}
+
+QString ReadSimPin(const QSqlDatabase& store, const QString& dataDir) {
+    const QString stored = StoredSimPin(store);
+    return stored.isEmpty() ? QString() : RevealSecret(stored, dataDir);
 }

@@ -4,7 +4,9 @@
 #include "gateway/AppContext.h"
 #include "gateway/Gateway.h"
 #include "gateway/ModemApplication.h"
+#include "modem/StateExchange.h"
 #include "store/ConfigurationReader.h"
+#include "store/SecretBox.h"
 #include "store/SettingsRows.h"
 #include "ui/Controls.h"
 #include "ui/ErrorBox.h"
@@ -27,6 +29,9 @@ const QString PortInUse = QStringLiteral("Connection couldn't be established.");
 const QString Connected = QStringLiteral("Modem successfully connected.");
 const QString Saved = QStringLiteral("Port Setting Saved.");
 const QString SelectApplication = QStringLiteral("Select Modem Device Application.");
+const QString PinDigits = QStringLiteral("Enter the SIM PIN as 4 to 8 digits.");
+const QString PinKept = QStringLiteral("stored: left empty, it is kept");
+const QString PinNone = QStringLiteral("none: the SIM asks for no PIN");
 
 #ifdef Q_OS_WIN
 const QString ApplicationFilter = QStringLiteral("ZTE MZ16 Manager (ZTE*.exe)");
@@ -104,6 +109,9 @@ void DeviceSetting::build() {
     CmdExE = NamedButton("CmdExE", QStringLiteral("..."), this);
     CmdRun =
         NamedButton("CmdRun", QStringLiteral("Click to Run Modem Application if not open"), this);
+    TxtPin = Named<QLineEdit>("TxtPin", this);
+    TxtPin->setEchoMode(QLineEdit::Password);
+    TxtPin->setMaxLength(8);
     CmdTest = NamedButton("CmdTest", QStringLiteral("Connect"), this);
     CmdSave = NamedButton("CmdSave", QStringLiteral("Save && Close"), this);
 
@@ -123,11 +131,13 @@ void DeviceSetting::build() {
     grid->addWidget(Caption(QStringLiteral("Modem Application"), TxtApp, this), 4, 0);
     grid->addLayout(app, 4, 1, 1, 3);
     grid->addWidget(CmdRun, 5, 0, 1, 4);
+    grid->addWidget(Caption(QStringLiteral("SIM PIN"), TxtPin, this), 6, 0);
+    grid->addWidget(TxtPin, 6, 1, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(CmdTest);
     buttons->addWidget(CmdSave);
-    grid->addLayout(buttons, 6, 0, 1, 4);
+    grid->addLayout(buttons, 7, 0, 1, 4);
 }
 
 void DeviceSetting::load() {
@@ -139,6 +149,9 @@ void DeviceSetting::load() {
         ctx_.config.StrModemApp = stored.StrModemApp;
         TxtApp->setText(stored.StrModemApp);
         TxtPortName->setText(stored.StrPortName);
+        // The PIN itself is never shown; only whether one is kept.
+        TxtPin->clear();
+        TxtPin->setPlaceholderText(StoredSimPin(ctx_.store()).isEmpty() ? PinNone : PinKept);
     });
     CmdRefresh_Click();
 }
@@ -189,10 +202,19 @@ void DeviceSetting::CmdTest_Click() {
 }
 
 void DeviceSetting::CmdSave_Click() {
-    Guarded(this, [this] {
+    const QString typedPin = TxtPin->text();
+    if (!typedPin.isEmpty() && !IsSimPin(typedPin)) {
+        Dialogs::current().critical(this, PinDigits);
+        return;
+    }
+    Guarded(this, [this, &typedPin] {
+        const QString pin =
+            typedPin.isEmpty() ? StoredSimPin(ctx_.store()) : ProtectSecret(typedPin, ctx_.dataDir);
         SavePortSetting(ctx_.store(),
                         {NumericValue(TxtPort->currentText()), TxtModem->currentText(),
-                         TxtApp->text(), TxtPortName->text().trimmed()});
+                         TxtApp->text(), TxtPortName->text().trimmed(), pin});
+        TxtPin->clear();
+        TxtPin->setPlaceholderText(pin.isEmpty() ? PinNone : PinKept);
         Dialogs::current().info(this, Saved);
         emit portSettingSaved();
     });

@@ -45,6 +45,7 @@ private:
     QLineEdit* TxtApp = nullptr;
     QPushButton* CmdExE = nullptr;
     QPushButton* CmdRun = nullptr;
+    QLineEdit* TxtPin = nullptr; // the SIM's PIN: typed, stored protected, never shown
     QPushButton* CmdTest = nullptr;
     QPushButton* CmdSave = nullptr;
 };

@@ -10,6 +10,7 @@ class AboutUs;
 class DeviceSetting;
 class Gateway;
 class KeyPerson;
+class ModemStateView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -58,6 +59,7 @@ private:
     QLabel* LblInbox = nullptr;
     QLabel* LblOutbox = nullptr;
     QLabel* LblMessage = nullptr;
+    ModemStateView* modemState_ = nullptr;
     QAction* MnuDeviceSetting = nullptr;
     QAction* MnuCustomer = nullptr;
     QAction* MnuAutoReply = nullptr;
