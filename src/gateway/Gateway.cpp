@@ -191,7 +191,8 @@ void Gateway::reopenPortIfQuiet() {
 // refuses a write.
 void Gateway::sendWaitingRows() {
     recorder_.settle();
-    if (!autoReply_ || sending())
+    // A locked SIM refuses every message: they wait for it instead of failing.
+    if (!autoReply_ || sending() || watch_.state().simLocked())
         return;
     QList<OutgoingMessage> rows = WaitingMessages(ctx_.store(), BatchSize, ctx_.config.StrOffice);
     if (rows.isEmpty())
@@ -211,7 +212,21 @@ void Gateway::sendNextRow() {
     sendingRow_ = true;
     runner_.enqueue(FunctSendSMS(
         row.number, row.text, row.sn, [this](const SendOutcome& outcome) { onAttempt(outcome); },
-        ctx_.clock, sendLimits_, recorder_.watch(row)));
+        ctx_.clock, sendLimits_, heldWhileSimLocked(recorder_.watch(row))));
+}
+
+// The SIM's state read at a port's opening comes after a batch may have been handed over: a
+// message reaching the modem while its SIM is locked is kept back, waiting, with the rest of the
+// batch.
+SendWatch Gateway::heldWhileSimLocked(SendWatch watch) {
+    watch.mayGo = [this, mayGo = std::move(watch.mayGo)](int piece, int pieces) {
+        if (watch_.state().simLocked()) {
+            batch_.clear();
+            return false;
+        }
+        return !mayGo || mayGo(piece, pieces);
+    };
+    return watch;
 }
 
 void Gateway::onAttempt(const SendOutcome& outcome) {

@@ -150,6 +150,7 @@ private:
     void onPortLost();
     void showStoreFault(const AppError& error);
     QString storedPin() const;
+    SendWatch heldWhileSimLocked(SendWatch watch);
 
     AppContext& ctx_;
     SendRecorder recorder_; // outlives the exchanges that report to it

@@ -27,6 +27,7 @@ void ModemWatch::portOpened() {
 }
 
 void ModemWatch::portClosed() {
+    opening_ = false;
     show(ModemState{});
 }
 

@@ -32,6 +32,11 @@ struct ModemState {
     // Signal bars, 0..5, as phones show them (0 also for an unknown signal).
     int bars() const;
     bool registered() const { return network == Network::Home || network == Network::Roaming; }
+    // The SIM is there but locked, or missing: the modem refuses every message.
+    bool simLocked() const {
+        return sim == Sim::PinRequired || sim == Sim::PinRejected || sim == Sim::PukRequired ||
+               sim == Sim::Absent;
+    }
     // One line: "SIM ready, registered (home), NT, signal 4/5".
     QString line() const;
 

@@ -45,6 +45,7 @@ private slots:
     void nepaliMessageIsStoredAsWritten();
     void lockedSimIsOpenedWithTheStoredPin();
     void wrongPinIsEnteredOnce();
+    void messagesWaitWhileTheSimIsLocked();
 };
 
 // Queued as the composer queues it: one row, cut by the sender into UCS2 messages of at most 70
@@ -119,6 +120,22 @@ void TestUnicodeE2e::wrongPinIsEnteredOnce() {
     QCOMPARE(office.sim.transcript().count(QStringLiteral("program> AT+CPIN=\"1111\"")), 1);
     QCOMPARE(office.sim.status().value(QStringLiteral("sim")).toString(),
              QStringLiteral("SIM PIN"));
+}
+
+// A locked SIM refuses every message: they wait for it rather than fail.
+void TestUnicodeE2e::messagesWaitWhileTheSimIsLocked() {
+    HeadlessOffice office({QStringLiteral("--pin"), QStringLiteral("4321")});
+    QVERIFY2(Prepare(office), qPrintable(office.sim.errorString()));
+    office.store.insertSend(Member, QStringLiteral("Hello"));
+    QVERIFY(office.startGateway());
+    QTRY_VERIFY_WITH_TIMEOUT(office.output().contains(QStringLiteral("Modem: SIM PIN required")),
+                             10000);
+    QTest::qWait(1500);
+    QCOMPARE(RowTexts(office.store.db(),
+                      QStringLiteral("select Send||'|'||coalesce(Status,'waiting') from Send")),
+             QStringList{"0|waiting"});
+    QVERIFY(office.sim.sentLog().isEmpty());
+    QVERIFY(!office.output().contains(QStringLiteral("Error occured in sending SMS.")));
 }
 
 QTEST_GUILESS_MAIN(TestUnicodeE2e)
