@@ -76,6 +76,16 @@ QString OneLine(QString body) {
     return body;
 }
 
+// Members in Nepal type account codes and dates in Devanagari digits as often as in ASCII ones;
+// the command reads both alike. The stored text keeps what was typed.
+QString AsciiDigits(QString text) {
+    constexpr char16_t DevanagariZero = 0x0966;
+    for (QChar& c : text)
+        if (c.unicode() >= DevanagariZero && c.unicode() <= DevanagariZero + 9)
+            c = QChar(u'0' + (c.unicode() - DevanagariZero));
+    return text;
+}
+
 } // namespace
 
 QString ChooseReply(const ReplyContext& ctx, const QString& body, const QString& sender) {
@@ -84,7 +94,7 @@ QString ChooseReply(const ReplyContext& ctx, const QString& body, const QString&
     const LoginRules* rules = RulesFor(LoginType(ctx.config));
     if (rules == nullptr)
         return {};
-    const QString text = OneLine(body);
+    const QString text = AsciiDigits(OneLine(body));
     const Request request{text.left(rules->commandLength).toUpper(),
                           WithoutBlanks(text).mid(rules->commandLength), sender};
     for (const CommandRule& rule : rules->commands)

@@ -1,7 +1,11 @@
 #include "base/Pieces.h"
 
+#include "base/TextCoding.h"
+
 QString CutIntoPieces(const QString& text, qsizetype pieceSize) {
     if (text.size() <= pieceSize || pieceSize <= 0)
+        return text;
+    if (!FitsGsmAlphabet(QString(text).remove(PartSeparator)))
         return text;
     QStringList pieces;
     for (qsizetype at = 0; at < text.size(); at += pieceSize)

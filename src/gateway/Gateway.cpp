@@ -6,6 +6,7 @@
 #include "store/Mailboxes.h"
 #include "store/Outbox.h"
 #include "store/SettingsRows.h"
+#include "store/StoreFormats.h"
 #include "store/StoreSchema.h"
 
 #include <QSet>
@@ -325,6 +326,11 @@ void Gateway::refreshCounts() {
     if (!countsRead_.isValid() || countsRead_.hasExpired(CountsInterval)) {
         inboxCount_ = ReceivedCount(ctx_.store());
         sentCount_ = SentCount(ctx_.store());
+        const QueueCounts counts = ReadQueueCounts(ctx_.store(), StoreDate(ctx_.now()));
+        if (counts != queueCounts_) {
+            queueCounts_ = counts;
+            emit queueCountsChanged(queueCounts_);
+        }
         countsRead_.start();
     }
     emit inboxChanged(QStringLiteral("Inbox (") + QString::number(inboxCount_) + u')');
@@ -352,6 +358,16 @@ void Gateway::refreshStatus(const std::optional<AppError>& error) {
 // so at once, and the main timer reopens it after its quiet ticks.
 void Gateway::onPortLost() {
     setStatus(NoDeviceText, LargeFont, StatusLevel::Warning);
+}
+
+// A PIN that cannot be read (the data folder's key gone) is no PIN: the SIM stays locked and
+// says so.
+QString Gateway::storedPin(int row) const {
+    try {
+        return ReadSimPin(ctx_.store(), ctx_.dataDir, row);
+    } catch (const AppError&) {
+        return {};
+    }
 }
 
 // A store that cannot be written is shown where a port error goes, naming the file.

@@ -5,6 +5,7 @@
 #include "gateway/AutoReplies.h"
 #include "gateway/InboxIntake.h"
 #include "gateway/ModemUnit.h"
+#include "gateway/ModemWatch.h"
 #include "gateway/Receiving.h"
 #include "gateway/SendRecorder.h"
 #include "modem/AtChannel.h"
@@ -12,6 +13,7 @@
 #include "modem/ReceiveExchange.h"
 #include "modem/SendExchange.h"
 #include "modem/SerialLink.h"
+#include "store/Mailboxes.h"
 #include "store/Outbox.h"
 #include "store/SettingsRows.h"
 
@@ -131,6 +133,10 @@ public:
     // One line per modem: its device, state and counts ("Modem 2 (/dev/ttyUSB1): sending, 12
     // sent, 0 failed, 3 received").
     QStringList modemLines() const;
+    // The first modem's SIM, network, operator and signal.
+    ModemWatch& modemWatch() { return first_.watch(); }
+    const ModemState& modemState() const { return first_.watch().state(); }
+    const QueueCounts& queueCounts() const { return queueCounts_; }
 
     // Some modem has a batch of waiting rows in flight.
     bool sending() const;
@@ -145,6 +151,9 @@ signals:
     void inboxChanged(const QString& text);
     void outboxChanged(const QString& text);
     void clockChanged(const QString& text);
+    // Waiting and failed rows, today's sent and received messages; read with the inbox count.
+    void queueCountsChanged(const QueueCounts& counts);
+    void modemStateChanged(const ModemState& state);
     void deviceSettingEnabledChanged(bool enabled);
     // A modem's state or counts changed, or modems came or went: modemLines() has it.
     void modemsChanged();
@@ -178,6 +187,8 @@ private:
     void onPortLost();
     void showStoreFault(const AppError& error);
     void noteReceiver(qint32 receiveSn, ModemUnit* unit);
+    // The PIN stored for the SIM of that PortSetting row (counted from 0).
+    QString storedPin(int row) const;
 
     AppContext& ctx_;
     SendRecorder recorder_; // outlives the exchanges that report to it
@@ -202,6 +213,7 @@ private:
     QElapsedTimer countsRead_; // invalid: read them at the next tick
     qint64 inboxCount_ = 0;
     qint64 sentCount_ = 0;
+    QueueCounts queueCounts_;
     bool storeFailed_ = false;
     bool autoReply_ = true;
     QString status_ = QStringLiteral("Searching SMS in Range...");

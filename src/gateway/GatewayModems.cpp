@@ -22,8 +22,18 @@ ModemUnit* Gateway::addUnit(std::unique_ptr<SerialLink> link) {
     SendDesk desk{
         [this](const OutgoingMessage& row) { return recorder_.watch(row); },
         [this](ModemUnit& unit, SendOutcome& outcome) { return onAttempt(unit, outcome); }};
-    owned_.push_back(std::make_unique<ModemUnit>(ctx_, std::move(link), intake_, std::move(desk)));
+    // Its SIM's PIN is that of its own row, found by its place among the modems.
+    auto self = std::make_shared<ModemUnit*>(nullptr);
+    auto pin = [this, self] {
+        const qsizetype row = liveUnits().indexOf(*self);
+        return row < 0 ? QString() : storedPin(static_cast<int>(row));
+    };
+    owned_.push_back(
+        std::make_unique<ModemUnit>(ctx_, std::move(link), intake_, std::move(desk), pin));
     ModemUnit* unit = owned_.back().get();
+    *self = unit;
+    if (units_.isEmpty())
+        connect(&unit->watch(), &ModemWatch::stateChanged, this, &Gateway::modemStateChanged);
     units_.append(unit);
     unit->setSendLimits(sendLimits_);
     unit->receiving().setLimits(receiveLimits_);

@@ -87,6 +87,16 @@ int RunHeadless(AppContext& ctx) {
     QObject::connect(&gateway, &Gateway::startupFailed, qApp, [](const AppError& error) {
         PrintStatusLine(stdout, Gateway::StatusLevel::Error, error.text());
     });
+    // The modem's state when it changes; a modem that said nothing yet (a closed port) is left to
+    // the status line.
+    QObject::connect(&gateway, &Gateway::modemStateChanged, qApp, [](const ModemState& state) {
+        if (state.sim == ModemState::Sim::Unknown)
+            return;
+        const bool working = state.sim == ModemState::Sim::Ready && state.registered();
+        PrintStatusLine(stdout,
+                        working ? Gateway::StatusLevel::Info : Gateway::StatusLevel::Warning,
+                        QStringLiteral("Modem: ") + state.line());
+    });
     QObject::connect(&gateway, &Gateway::replyFailed, qApp, [](const QString& text) {
         PrintStatusLine(stdout, Gateway::StatusLevel::Warning, text);
     });

@@ -3,11 +3,13 @@
 #include <utility>
 
 ModemUnit::ModemUnit(AppContext& ctx, std::unique_ptr<SerialLink> link, InboxIntake& intake,
-                     SendDesk desk, QObject* parent)
+                     SendDesk desk, std::function<QString()> simPin, QObject* parent)
     : QObject(parent), ctx_(ctx), desk_(std::move(desk)), link_(std::move(link)), channel_(*link_),
       runner_(channel_),
       receiving_(
-          *link_, channel_, runner_, intake, [this] { return idle(); }, ctx.storageListing) {
+          *link_, channel_, runner_, intake, [this] { return idle(); }, ctx.storageListing),
+      watch_(
+          *link_, runner_, [this] { return idle(); }, std::move(simPin)) {
     connect(&receiving_, &Receiving::statusChanged, this, &ModemUnit::statusChanged);
     connect(&receiving_, &Receiving::failed, this, &ModemUnit::failed);
     connect(&receiving_, &Receiving::traffic, this, [this] {
@@ -19,7 +21,12 @@ ModemUnit::ModemUnit(AppContext& ctx, std::unique_ptr<SerialLink> link, InboxInt
         emit stored(receiveSn);
         emit changed();
     });
-    connect(link_.get(), &SerialLink::lost, this, &ModemUnit::changed);
+    connect(link_.get(), &SerialLink::lost, this, [this] {
+        watch_.portClosed();
+        emit changed();
+    });
+    // What a locked SIM made the modem refuse at the port's opening is set up again.
+    connect(&watch_, &ModemWatch::simUnlocked, &receiving_, &Receiving::portOpened);
     connect(&runner_, &ExchangeRunner::becameIdle, this, [this] {
         closeIfRemovedAndIdle();
         emit becameIdle();
@@ -31,13 +38,16 @@ ModemUnit::~ModemUnit() = default;
 void ModemUnit::open(const PortChoice& port) {
     const bool wasOpen = link_->isOpen();
     link_->open(port);
-    if (!wasOpen)
+    if (!wasOpen) {
         receiving_.portOpened();
+        watch_.portOpened();
+    }
     emit changed();
 }
 
 void ModemUnit::stop() {
     receiving_.stop();
+    watch_.stop();
     batch_.clear();
     runner_.dropQueued();
 }
@@ -45,6 +55,7 @@ void ModemUnit::stop() {
 void ModemUnit::close() {
     channel_.abandon();
     link_->close();
+    watch_.portClosed();
     emit changed();
 }
 
@@ -101,7 +112,21 @@ void ModemUnit::sendNext() {
     sendingRow_ = row.sn;
     runner_.enqueue(FunctSendSMS(
         row.number, row.text, row.sn, [this](const SendOutcome& outcome) { onAttempt(outcome); },
-        ctx_.clock, sendLimits_, desk_.watch(row)));
+        ctx_.clock, sendLimits_, heldWhileSimLocked(desk_.watch(row))));
+}
+
+// The SIM's state read at a port's opening comes after a batch may have been handed over: a
+// message reaching the modem while its SIM is locked is kept back, waiting, with the rest of the
+// batch.
+SendWatch ModemUnit::heldWhileSimLocked(SendWatch watch) {
+    watch.mayGo = [this, mayGo = std::move(watch.mayGo)](int piece, int pieces) {
+        if (watch_.state().simLocked()) {
+            batch_.clear();
+            return false;
+        }
+        return !mayGo || mayGo(piece, pieces);
+    };
+    return watch;
 }
 
 void ModemUnit::onAttempt(const SendOutcome& attempt) {

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "gateway/AppContext.h"
 #include "gateway/InboxIntake.h"
+#include "gateway/ModemWatch.h"
 #include "gateway/Receiving.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
@@ -54,8 +55,9 @@ public:
         int received = 0;
     };
 
+    // simPin gives the PIN stored for its SIM (empty for none).
     ModemUnit(AppContext& ctx, std::unique_ptr<SerialLink> link, InboxIntake& intake, SendDesk desk,
-              QObject* parent = nullptr);
+              std::function<QString()> simPin, QObject* parent = nullptr);
     ~ModemUnit() override;
 
     SerialLink& link() { return *link_; }
@@ -63,6 +65,9 @@ public:
     AtChannel& channel() { return channel_; }
     ExchangeRunner& exchanges() { return runner_; }
     Receiving& receiving() { return receiving_; }
+    // Its SIM, network, operator and signal.
+    ModemWatch& watch() { return watch_; }
+    const ModemWatch& watch() const { return watch_; }
 
     // Opens the port (raises on failure); a port that was closed is set up and listed.
     void open(const PortChoice& port);
@@ -85,8 +90,11 @@ public:
     bool sending() const { return !batch_.isEmpty() || sendingRow_ != 0; }
     // No batch in flight and no exchange running or queued.
     bool idle() const { return !sending() && runner_.idle(); }
-    // Free to take rows: not removed, not pausing and nothing in flight.
-    bool free() const { return !removed_ && IntSent < BatchSize && !sending(); }
+    // Free to take rows: not removed, not pausing, nothing in flight, and its SIM not known to be
+    // locked (a locked SIM refuses every message: they wait for it instead of failing).
+    bool free() const {
+        return !removed_ && IntSent < BatchSize && !sending() && !watch_.state().simLocked();
+    }
     // It can be trusted with a reply: open, answering and not removed.
     bool working() const { return link_->isOpen() && !notAnswering_ && !removed_; }
     // Forgets the rows of the batch not yet handed to the modem.
@@ -128,6 +136,7 @@ signals:
 private:
     void sendNext();
     void onAttempt(const SendOutcome& outcome);
+    SendWatch heldWhileSimLocked(SendWatch watch);
     void closeIfRemovedAndIdle();
 
     AppContext& ctx_;
@@ -136,6 +145,7 @@ private:
     AtChannel channel_;
     ExchangeRunner runner_;
     Receiving receiving_;
+    ModemWatch watch_;
     SendLimits sendLimits_;
     QList<OutgoingMessage> batch_; // rows of the batch not yet handed to the modem
     qint32 sendingRow_ = 0;        // the row being sent, 0 when none

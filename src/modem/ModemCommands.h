@@ -18,6 +18,15 @@ inline constexpr std::array<const char*, 4> PreparationCommands = {
     "AT+CSMP=17,167,0,241",
 };
 
+// The same before a text the GSM alphabet cannot carry: the UCS2 character set (numbers and text
+// as four hex digits a unit) and coding 8, UCS2. Every other exchange sets the GSM set again.
+inline constexpr std::array<const char*, 4> Ucs2PreparationCommands = {
+    "AT",
+    "AT+CMGF=1",
+    "AT+CSCS=\"UCS2\"",
+    "AT+CSMP=17,167,0,8",
+};
+
 // How long each preparation command may take to answer: a modem that stays silent this long is
 // taken for one that is off.
 inline constexpr std::chrono::milliseconds PreparationLimit{2000};

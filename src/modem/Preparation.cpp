@@ -28,9 +28,9 @@ QList<AtStep> SettingsSteps(const QList<QByteArray>& commands, std::chrono::mill
     return steps;
 }
 
-QList<QByteArray> Preparation() {
+QList<QByteArray> Preparation(bool ucs2) {
     QList<QByteArray> commands;
-    for (const char* command : PreparationCommands)
+    for (const char* command : ucs2 ? Ucs2PreparationCommands : PreparationCommands)
         commands.append(command);
     return commands;
 }

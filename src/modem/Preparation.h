@@ -26,5 +26,6 @@ QList<AtStep> SettingsSteps(const QList<QByteArray>& commands, std::chrono::mill
                             SettingsTally& tally, std::function<StepVerdict()> judge,
                             std::function<void(const QByteArray&, const AtResult&)> observe = {});
 
-// The preparation before every send and read (PreparationCommands).
-QList<QByteArray> Preparation();
+// The preparation before every read and every send in the GSM alphabet (PreparationCommands), or
+// before a send in UCS2 (Ucs2PreparationCommands).
+QList<QByteArray> Preparation(bool ucs2 = false);

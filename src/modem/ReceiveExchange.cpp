@@ -1,7 +1,7 @@
 #include "modem/ReceiveExchange.h"
 
+#include "base/GsmAlphabet.h"
 #include "modem/AtChannel.h"
-#include "modem/GsmAlphabet.h"
 #include "modem/Preparation.h"
 #include "modem/SerialLink.h"
 

@@ -1,6 +1,9 @@
 #include "modem/ReceivedMessage.h"
 
+#include "base/TextCoding.h"
+
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +44,42 @@ std::optional<ReceivedMessage> TakeFields(const QList<HeaderField>& fields) {
     return std::nullopt;
 }
 
+// The blocks a UCS2 text sent in Nepal is written in: ASCII, Latin-1, Devanagari, general
+// punctuation (joiners, dashes, quotes) and currency signs.
+bool ExpectedUnit(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\r' || u == u'\n' || (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF) ||
+           (u >= 0x0900 && u <= 0x097F) || (u >= 0x2000 && u <= 0x206F) ||
+           (u >= 0x20A0 && u <= 0x20CF);
+}
+
+std::optional<QString> LikelyUcs2(const QString& raw) {
+    if (raw.isEmpty() || raw.size() % 4 != 0)
+        return std::nullopt;
+    const std::optional<QString> text = FromUcs2Hex(raw.toLatin1());
+    if (!text || !std::all_of(text->begin(), text->end(), ExpectedUnit))
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
+
+std::optional<int> HeaderCoding(QStringView header) {
+    const QList<HeaderField> fields = HeaderFields(header);
+    constexpr qsizetype TextFields = 7; // <tooa>,<fo>,<pid>,<dcs>,<sca>,<tosca>,<length>
+    if (fields.size() < TextFields + 2 || !TextLength(header) || !fields[fields.size() - 3].quoted)
+        return std::nullopt;
+    const std::optional<qsizetype> dcs = BareNumber(fields[fields.size() - 4]);
+    if (!dcs || *dcs > 0xFF)
+        return std::nullopt;
+    return static_cast<int>(*dcs);
+}
+
+QString MessageBody(const QString& raw, std::optional<int> dcs) {
+    if (dcs)
+        return IsUcs2Coding(*dcs) ? FromUcs2Hex(raw.trimmed().toLatin1()).value_or(raw) : raw;
+    return LikelyUcs2(raw).value_or(raw);
+}
 
 QString InboxSender(const QString& sender) {
     QString inbox = sender;
@@ -92,7 +130,7 @@ std::optional<ReceivedMessage> ParseReadAnswer(const QStringList& lines) {
             continue;
         std::optional<ReceivedMessage> message = TakeFields(HeaderFields(lines[at]));
         if (message)
-            message->body = lines.value(at + 1);
+            message->body = MessageBody(lines.value(at + 1), HeaderCoding(lines[at]));
         return message;
     }
     return std::nullopt;

@@ -34,6 +34,16 @@ QList<HeaderField> HeaderFields(QStringView header);
 // a read). Without those fields every form ends in a quoted field or an empty one.
 std::optional<qsizetype> TextLength(QStringView header);
 
+// The data coding scheme of a received message's read header when the modem gives the text-mode
+// fields (AT+CSDH=1: ...,<tooa>,<fo>,<pid>,<dcs>,<sca>,<tosca>,<length>), else nothing.
+std::optional<int> HeaderCoding(QStringView header);
+
+// The body as its sender wrote it. Modems show a UCS2 message (coding 8) as four hex digits a
+// unit whatever the character set: decoded when the coding says UCS2. Without a coding only a
+// body of whole hex units that all read as ASCII, Latin-1, Devanagari or general punctuation is
+// taken for UCS2, so a GSM body of digits ("12345678", "BAL 1234") stays as it is.
+QString MessageBody(const QString& raw, std::optional<int> dcs);
+
 // The time stamp as the inbox keeps it, "MM/dd/yy" and "hh:mm:ss", from any form devices write:
 // "yy/MM/dd,hh:mm:ss+zz", four-digit years, unpadded month, day or hour, a blank instead of the
 // comma, with or without the zone. Nothing when the text is no time stamp.

@@ -1,5 +1,6 @@
 #include "modem/SendExchange.h"
 
+#include "base/TextCoding.h"
 #include "modem/ModemText.h"
 #include "modem/Preparation.h"
 #include "modem/SerialLink.h"
@@ -19,13 +20,16 @@ public:
                  const SendLimits& limits, SendWatch watch)
         : sn_(sn), done_(std::move(done)), clock_(std::move(clock)), watch_(std::move(watch)) {
         const QList<QByteArray> messages = ModemMessages(text);
+        const bool ucs2 = CodingOf(text) == MessageCoding::Ucs2;
         pieces_ = static_cast<int>(messages.size());
         accepted_ = std::clamp(watch_.alreadyAccepted, 0, pieces_);
-        QList<AtStep> steps = SettingsSteps(Preparation(), limits.preparation, preparation_,
+        QList<AtStep> steps = SettingsSteps(Preparation(ucs2), limits.preparation, preparation_,
                                             [this] { return onPreparation(); });
+        // Under the UCS2 character set the number is written in it too.
+        const QByteArray recipient = ucs2 ? ToUcs2Hex(number) : number.toLatin1();
         for (int piece = accepted_; piece < pieces_; ++piece) {
             AtRequest submit;
-            submit.command = "AT+CMGS=\"" + number.toLatin1() + '"';
+            submit.command = "AT+CMGS=\"" + recipient + '"';
             submit.limit = limits.result;
             submit.text = messages.at(piece);
             submit.promptLimit = limits.prompt;

@@ -71,6 +71,8 @@ struct SendWatch {
 
 // The exchange that sends one message, row Rno of Send: the preparation commands, then for each
 // piece of the text AT+CMGS="<number>", the piece at the prompt and Ctrl-Z, and the final result.
+// A text the GSM alphabet cannot carry goes in UCS2: its own preparation, number and pieces in
+// hex (ModemMessages).
 // done is called once with the outcome, its time taken from clock, before the exchange finishes.
 //
 // The modem's input is not cleared before AT+CMGS: the channel takes every answer line by line,

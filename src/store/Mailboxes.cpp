@@ -43,8 +43,8 @@ int DatePart(QStringView text, bool* ok) {
     return digits ? text.toInt() : 0;
 }
 
-qint64 Count(const QSqlDatabase& db, const char* statement) {
-    QSqlQuery query = RunQuery(db, QString::fromLatin1(statement));
+qint64 Count(const QSqlDatabase& db, const char* statement, const QVariantList& values = {}) {
+    QSqlQuery query = RunQuery(db, QString::fromLatin1(statement), values);
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
@@ -78,6 +78,13 @@ qint64 ReceivedCount(const QSqlDatabase& db) {
 
 qint64 SentCount(const QSqlDatabase& db) {
     return Count(db, "Select count(SN) from Send Where send=1");
+}
+
+QueueCounts ReadQueueCounts(const QSqlDatabase& db, const QString& today) {
+    return {Count(db, "Select count(SN) from Send Where send=0 and Status is null"),
+            Count(db, "Select count(SN) from Send Where send=0 and Status='Error'"),
+            Count(db, "Select count(SN) from Send Where send=1 and [Date]=?", {today}),
+            Count(db, "Select count(SN) from Receive Where [Date]=?", {today})};
 }
 
 QString DisplayDate(QStringView stored) {

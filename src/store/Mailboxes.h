@@ -24,6 +24,17 @@ void DeleteDraft(const QSqlDatabase& db, qint32 sn);
 qint64 ReceivedCount(const QSqlDatabase& db);
 qint64 SentCount(const QSqlDatabase& db);
 
+// What the operator watches of the queue: rows waiting and failed, and the messages sent and
+// received on the day given ("MM/dd/yy", as the rows store it).
+struct QueueCounts {
+    qint64 waiting = 0;
+    qint64 failed = 0;
+    qint64 sentToday = 0;
+    qint64 receivedToday = 0;
+    friend bool operator==(const QueueCounts&, const QueueCounts&) = default;
+};
+QueueCounts ReadQueueCounts(const QSqlDatabase& db, const QString& today);
+
 // A stored "mm/dd/yy" date as "mm/dd/yyyy", years 00 to 99 being 2000 to 2099; a text that is not
 // such a date is shown as it is.
 QString DisplayDate(QStringView stored);

@@ -12,6 +12,10 @@ QString Digits(const QVariant& mobile) {
 
 } // namespace
 
+QString SignedText(const QString& body, const QString& signature) {
+    return body + QStringLiteral("\r\n") + signature;
+}
+
 QList<OutgoingMessage> WaitingMessages(const QSqlDatabase& db, int count,
                                        const QString& signature) {
     QSqlQuery query = RunQuery(
@@ -23,7 +27,7 @@ QList<OutgoingMessage> WaitingMessages(const QSqlDatabase& db, int count,
     while (query.next()) {
         const QString body = query.value(1).toString();
         messages.append({static_cast<qint32>(query.value(0).toLongLong()), Digits(query.value(2)),
-                         body, body + QStringLiteral("\r\n") + signature, query.value(4).toInt(),
+                         body, SignedText(body, signature), query.value(4).toInt(),
                          query.value(5).toInt()});
     }
     return messages;

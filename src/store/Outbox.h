@@ -16,6 +16,9 @@ struct OutgoingMessage {
     qint32 receiveId = 0; // the Receive row a reply answers (ReceiveID); 0 for any other message
 };
 
+// A row's text as it goes to the modem: Msg, CR LF and the office signature.
+QString SignedText(const QString& body, const QString& signature);
+
 // Up to count waiting rows (Send not set, Status Null) in SN order, each text closed by CR LF
 // and the signature.
 QList<OutgoingMessage> WaitingMessages(const QSqlDatabase& db, int count, const QString& signature);

@@ -51,12 +51,13 @@ void SavePortSetting(const QSqlDatabase& store, const PortSettingRow& row) {
 
 QList<PortSettingRow> ReadPortSettingRows(const QSqlDatabase& store) {
     QSqlQuery query = RunQuery(
-        store, QStringLiteral("Select Port,Device,[App],PortName from PortSetting Order by rowid"));
+        store,
+        QStringLiteral("Select Port,Device,[App],PortName,Pin from PortSetting Order by rowid"));
     QList<PortSettingRow> rows;
     while (query.next())
         rows.append({query.value(0).isNull() ? 0 : query.value(0).toDouble(),
                      TextOr(query.value(1), QString()), TextOr(query.value(2), QString()),
-                     TextOr(query.value(3), QString())});
+                     TextOr(query.value(3), QString()), TextOr(query.value(4), QString())});
     return rows;
 }
 
@@ -65,8 +66,20 @@ void SavePortSettingRows(const QSqlDatabase& store, const QList<PortSettingRow>&
         RunStatement(store, QStringLiteral("Delete from PortSetting"));
         for (const PortSettingRow& row : rows)
             RunStatement(store,
-                         QStringLiteral("Insert into PortSetting(Port,Device,App,PortName) Values "
-                                        "(?,?,?,?)"),
-                         {row.port, row.device, row.app, row.portName});
+                         QStringLiteral("Insert into PortSetting(Port,Device,App,PortName,Pin) "
+                                        "Values (?,?,?,?,?)"),
+                         {row.port, row.device, row.app, row.portName, row.pin});
     });
+}
+
+QString StoredSimPin(const QSqlDatabase& store, int row) {
+    QSqlQuery query = RunQuery(
+        store, QStringLiteral("Select Pin from PortSetting Order by rowid Limit 1 Offset ?"),
+        {row});
+    return query.next() ? TextOr(query.value(0), QString()) : QString();
+}
+
+QString ReadSimPin(const QSqlDatabase& store, const QString& dataDir, int row) {
+    const QString stored = StoredSimPin(store, row);
+    return stored.isEmpty() ? QString() : RevealSecret(stored, dataDir);
 }

@@ -32,7 +32,13 @@ struct PortSettingRow {
     QString device;   // the modem kind, "GSM"
     QString app;      // the modem vendor's application
     QString portName; // a device name or path that wins over the number; empty for none
+    QString pin;      // the SIM's PIN as stored (ProtectSecret), empty for none
 };
+
+// The SIM's PIN of a PortSetting row (counted from 0, in the rows' order) as stored (protected),
+// and in the clear; empty for none.
+QString StoredSimPin(const QSqlDatabase& store, int row = 0);
+QString ReadSimPin(const QSqlDatabase& store, const QString& dataDir, int row = 0);
 
 // Replaces the stored row by this one in one transaction.
 void SavePortSetting(const QSqlDatabase& store, const PortSettingRow& row);

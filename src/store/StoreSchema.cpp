@@ -40,6 +40,7 @@ const AddedColumn OurColumns[] = {
     {"PortSetting", "PortName", "Alter Table PortSetting Add column PortName Text"},
     {"Settings", "Engine", "Alter Table Settings Add column Engine Text"},
     {"Send", "Pieces", "Alter Table Send Add column Pieces integer"},
+    {"PortSetting", "Pin", "Alter Table PortSetting Add column Pin Text"},
 };
 
 // Indexes of ours: a received message is looked up by its time stamp before it is stored.

@@ -4,7 +4,9 @@
 #include "gateway/AppContext.h"
 #include "gateway/Gateway.h"
 #include "gateway/ModemApplication.h"
+#include "modem/StateExchange.h"
 #include "store/ConfigurationReader.h"
+#include "store/SecretBox.h"
 #include "store/SettingsRows.h"
 #include "ui/Controls.h"
 #include "ui/ErrorBox.h"
@@ -29,6 +31,9 @@ const QString PortInUse = QStringLiteral("Connection couldn't be established.");
 const QString Connected = QStringLiteral("Modem successfully connected.");
 const QString Saved = QStringLiteral("Port Setting Saved.");
 const QString SelectApplication = QStringLiteral("Select Modem Device Application.");
+const QString PinDigits = QStringLiteral("Enter the SIM PIN as 4 to 8 digits.");
+const QString PinKept = QStringLiteral("stored: left empty, it is kept");
+const QString PinNone = QStringLiteral("none: the SIM asks for no PIN");
 
 #ifdef Q_OS_WIN
 const QString ApplicationFilter = QStringLiteral("ZTE MZ16 Manager (ZTE*.exe)");
@@ -126,6 +131,9 @@ void DeviceSetting::build() {
     CmdExE = NamedButton("CmdExE", QStringLiteral("..."), this);
     CmdRun =
         NamedButton("CmdRun", QStringLiteral("Click to Run Modem Application if not open"), this);
+    TxtPin = Named<QLineEdit>("TxtPin", this);
+    TxtPin->setEchoMode(QLineEdit::Password);
+    TxtPin->setMaxLength(8);
     CmdTest = NamedButton("CmdTest", QStringLiteral("Connect"), this);
     CmdSave = NamedButton("CmdSave", QStringLiteral("Save && Close"), this);
 
@@ -152,11 +160,13 @@ void DeviceSetting::build() {
     grid->addWidget(Caption(QStringLiteral("Modem Application"), TxtApp, this), 6, 0);
     grid->addLayout(app, 6, 1, 1, 3);
     grid->addWidget(CmdRun, 7, 0, 1, 4);
+    grid->addWidget(Caption(QStringLiteral("SIM PIN"), TxtPin, this), 8, 0);
+    grid->addWidget(TxtPin, 8, 1, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(CmdTest);
     buttons->addWidget(CmdSave);
-    grid->addLayout(buttons, 8, 0, 1, 4);
+    grid->addLayout(buttons, 9, 0, 1, 4);
 }
 
 void DeviceSetting::load() {
@@ -169,14 +179,15 @@ void DeviceSetting::load() {
         rows_ = ReadPortSettingRows(ctx_.store());
         // The first row reads as start-up reads it; none stored is port 0.
         const PortSettingRow first{static_cast<double>(port), QStringLiteral("GSM"),
-                                   stored.StrModemApp, stored.StrPortName};
+                                   stored.StrModemApp, stored.StrPortName,
+                                   rows_.isEmpty() ? QString() : rows_.first().pin};
         if (rows_.isEmpty())
             rows_.append(first);
         else
             rows_.first() = first;
     });
     if (rows_.isEmpty())
-        rows_.append({0, QStringLiteral("GSM"), {}, {}});
+        rows_.append({0, QStringLiteral("GSM"), {}, {}, {}});
     chosen_ = 0;
     showRow(0);
     listRows();
@@ -189,6 +200,15 @@ void DeviceSetting::keepEditor() {
     row.device = TxtModem->currentText();
     row.app = TxtApp->text();
     row.portName = TxtPortName->text().trimmed();
+    // A PIN typed is kept protected; none typed keeps the row's own.
+    if (IsSimPin(TxtPin->text()))
+        row.pin = ProtectSecret(TxtPin->text(), ctx_.dataDir);
+}
+
+// The PIN itself is never shown; only whether one is kept.
+void DeviceSetting::showPin(const PortSettingRow& row) {
+    TxtPin->clear();
+    TxtPin->setPlaceholderText(row.pin.isEmpty() ? PinNone : PinKept);
 }
 
 void DeviceSetting::showRow(int row) {
@@ -197,6 +217,7 @@ void DeviceSetting::showRow(int row) {
     TxtPort->setCurrentText(QString::number(shown.port));
     TxtApp->setText(shown.app);
     TxtPortName->setText(shown.portName);
+    showPin(shown);
 }
 
 void DeviceSetting::listRows() {
@@ -214,15 +235,15 @@ void DeviceSetting::listRows() {
 void DeviceSetting::LstModems_Select(int row) {
     if (row < 0 || row >= rows_.size() || row == chosen_)
         return;
-    keepEditor();
+    Guarded(this, [this] { keepEditor(); });
     showRow(row);
     listRows();
 }
 
 // A new modem starts with the chosen one's application: offices use one maker's modems.
 void DeviceSetting::CmdAdd_Click() {
-    keepEditor();
-    rows_.append({0, QStringLiteral("GSM"), rows_.at(chosen_).app, {}});
+    Guarded(this, [this] { keepEditor(); });
+    rows_.append({0, QStringLiteral("GSM"), rows_.at(chosen_).app, {}, {}});
     showRow(static_cast<int>(rows_.size() - 1));
     listRows();
 }
@@ -282,10 +303,16 @@ void DeviceSetting::CmdTest_Click() {
 }
 
 void DeviceSetting::CmdSave_Click() {
-    keepEditor();
-    listRows();
+    const QString typedPin = TxtPin->text();
+    if (!typedPin.isEmpty() && !IsSimPin(typedPin)) {
+        Dialogs::current().critical(this, PinDigits);
+        return;
+    }
     Guarded(this, [this] {
+        keepEditor();
+        listRows();
         SavePortSettingRows(ctx_.store(), rows_);
+        showPin(rows_.at(chosen_));
         Dialogs::current().info(this, Saved);
         emit portSettingSaved();
         gateway_.PortSettingsChanged();

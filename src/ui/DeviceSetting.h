@@ -43,6 +43,7 @@ private:
     void build();
     // The editor's fields into the chosen row, and a row into them.
     void keepEditor();
+    void showPin(const PortSettingRow& row);
     void showRow(int row);
     void listRows();
 
@@ -56,6 +57,7 @@ private:
     QLineEdit* TxtApp = nullptr;
     QPushButton* CmdExE = nullptr;
     QPushButton* CmdRun = nullptr;
+    QLineEdit* TxtPin = nullptr; // the SIM's PIN: typed, stored protected, never shown
     QPushButton* CmdTest = nullptr;
     QPushButton* CmdSave = nullptr;
     QTreeWidget* LstModems = nullptr;

@@ -10,6 +10,7 @@ struct AppContext;
 class Gateway;
 class LoanAgeingForm;
 class Worker;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -48,6 +49,8 @@ public:
     void Option2_Click();
     void TxtMobile_KeyPress(int& KeyAscii);
     void TxtMobile_LostFocus();
+    // The text changed: how many messages it will take, as the sender will cut it.
+    void TxtMsg_Change();
     void CmdBrowse_Click();
     void CmdSend_Click();
 
@@ -107,6 +110,7 @@ private:
     QLineEdit* TxtMobile = nullptr;
     QLineEdit* TxtName = nullptr;
     QPlainTextEdit* TxtMsg = nullptr;
+    QLabel* LblCount = nullptr; // how many messages the text takes
     QPushButton* CmdSend = nullptr;
     QMenu* MnuZEK = nullptr;
     QMenu* MnuSchool = nullptr;

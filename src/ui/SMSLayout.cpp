@@ -68,6 +68,9 @@ QWidget* SMS::buildNewTab() {
     TxtName = Named<QLineEdit>("TxtName", page);
     TxtMsg = Named<QPlainTextEdit>("TxtMsg", page);
     TxtMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LblCount = Named<QLabel>("LblCount", page);
+    connect(TxtMsg, &QPlainTextEdit::textChanged, this, &SMS::TxtMsg_Change);
+    TxtMsg_Change();
     CmdSend = Named<QPushButton>("CmdSend", page);
     CmdSend->setText(QStringLiteral("Send"));
     // A click must take the focus on every platform, so Mobile No is cleaned before Send runs.
@@ -84,7 +87,8 @@ QWidget* SMS::buildNewTab() {
     grid->addWidget(TxtMobile, 1, 1);
     grid->addWidget(Caption(QStringLiteral("Sent to:"), page), 2, 0);
     grid->addWidget(TxtName, 2, 1);
-    grid->addWidget(Caption(QStringLiteral("Text Message"), page), 3, 0, 1, 2);
+    grid->addWidget(Caption(QStringLiteral("Text Message"), page), 3, 0);
+    grid->addWidget(LblCount, 3, 1, Qt::AlignRight);
     grid->addWidget(TxtMsg, 4, 0, 1, 2);
     grid->addWidget(CmdSend, 5, 1, Qt::AlignRight);
     grid->setRowStretch(4, 1);

@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/HelpText.h"
 #include "ui/KeyPerson.h"
+#include "ui/ModemStateView.h"
 #include "ui/SMS.h"
 #include "ui/SetDatabase.h"
 
@@ -35,6 +36,8 @@ SMSMain::SMSMain(AppContext& ctx, Gateway& gateway, QWidget* parent)
     connect(&gateway_, &Gateway::inboxChanged, LblInbox, &QLabel::setText);
     connect(&gateway_, &Gateway::outboxChanged, LblOutbox, &QLabel::setText);
     connect(&gateway_, &Gateway::clockChanged, LblTime, &QLabel::setText);
+    connect(&gateway_, &Gateway::modemStateChanged, modemState_, &ModemStateView::showState);
+    connect(&gateway_, &Gateway::queueCountsChanged, modemState_, &ModemStateView::showCounts);
     connect(&gateway_, &Gateway::deviceSettingEnabledChanged, MnuDeviceSetting,
             &QAction::setEnabled);
     connect(&gateway_, &Gateway::modemsChanged, this, &SMSMain::showModems);
@@ -63,6 +66,10 @@ void SMSMain::buildLabels() {
     grid->addWidget(LblInbox, 0, 0);
     grid->addWidget(LblTime, 0, 1);
     grid->addWidget(LblOutbox, 1, 0);
+    modemState_ = new ModemStateView(surface);
+    modemState_->showState(gateway_.modemState());
+    modemState_->showCounts(gateway_.queueCounts());
+    grid->addWidget(modemState_, 2, 0, 1, 2, Qt::AlignTop);
     grid->setRowStretch(2, 1);
     grid->addWidget(LblMessage, 3, 0, 1, 2);
     LblModems = makeLabel("LblModems", Qt::AlignLeft | Qt::AlignVCenter);

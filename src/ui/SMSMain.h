@@ -10,6 +10,7 @@ class AboutUs;
 class DeviceSetting;
 class Gateway;
 class KeyPerson;
+class ModemStateView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -60,6 +61,7 @@ private:
     QLabel* LblOutbox = nullptr;
     QLabel* LblMessage = nullptr;
     QLabel* LblModems = nullptr; // a line per modem, when there are several
+    ModemStateView* modemState_ = nullptr;
     QAction* MnuDeviceSetting = nullptr;
     QAction* MnuCustomer = nullptr;
     QAction* MnuAutoReply = nullptr;

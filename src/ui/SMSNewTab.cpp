@@ -1,6 +1,7 @@
 // The New tab of the messaging window: the Mobile No box and queueing a message.
 #include "base/Numbers.h"
 #include "gateway/AppContext.h"
+#include "gateway/ComposedCount.h"
 #include "gateway/Gateway.h"
 #include "store/SendQueue.h"
 #include "ui/ErrorBox.h"
@@ -9,6 +10,7 @@
 #include "ui/SMS.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -45,6 +47,13 @@ void SMS::Option2_Click() {
 
 void SMS::TxtMobile_KeyPress(int& KeyAscii) {
     KeyAscii = MobileNoKeyFilter(KeyAscii, TxtMobile->text(), SelStart(TxtMobile));
+}
+
+void SMS::TxtMsg_Change() {
+    const QString text = BoxText(TxtMsg);
+    LblCount->setText(text.isEmpty()
+                          ? QString()
+                          : MessageCountText(ComposedMessageCount(text, ctx_.config.StrOffice)));
 }
 
 void SMS::TxtMobile_LostFocus() {

@@ -72,6 +72,10 @@ void TestReplyDispatch::replies_data() {
     QTest::newRow("blanks inside the code") << zek << "BAL 1 01" << Member << Balance101;
     QTest::newRow("code on the next line") << zek << "BAL\r\n101" << Member << Balance101;
     QTest::newRow("text after the code") << zek << "BAL 101 please" << Member << Balance101;
+    QTest::newRow("BAL in Devanagari digits")
+        << zek << QStringLiteral("BAL \u0967\u0966\u0967") << Member << Balance101;
+    QTest::newRow("MST in mixed digits")
+        << zek << QStringLiteral("MST 1\u0966\u0967") << Member << Statement101;
     QTest::newRow("MST") << zek << "Mst 101" << Member << Statement101;
     QTest::newRow("BAL alone") << zek << "BAL" << Member << none;
     QTest::newRow("BAL 0") << zek << "BAL 0" << Member << none;

@@ -18,6 +18,7 @@ private slots:
     void shortestDecimal();
     void pieces_data();
     void pieces();
+    void unicodePiecesAreLeftToTheSender();
 };
 
 void TestNumbers::numericValue_data() {
@@ -136,6 +137,18 @@ void TestNumbers::pieces() {
     QCOMPARE(
         QueuedPieces(QStringLiteral("a") + PartSeparator + PartSeparator + QStringLiteral("b")),
         QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+// A text the GSM alphabet cannot carry is queued whole: the sender cuts it, signature and all,
+// into UCS2 messages. A typed separator still cuts it; a GSM text with one is cut as before.
+void TestNumbers::unicodePiecesAreLeftToTheSender() {
+    const QString nepali = QString(250, QChar(0x0915));
+    QCOMPARE(CutIntoPieces(nepali, 100), nepali);
+    QCOMPARE(QueuedPieces(CutIntoPieces(nepali + PartSeparator + QStringLiteral("x"), 100)),
+             (QStringList{nepali, QStringLiteral("x")}));
+    const QString latin = QString(150, u'a') + PartSeparator;
+    QCOMPARE(QueuedPieces(CutIntoPieces(latin, 100)),
+             (QStringList{QString(100, u'a'), QString(50, u'a')}));
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

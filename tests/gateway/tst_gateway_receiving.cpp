@@ -251,9 +251,11 @@ void TestGatewayReceiving::portOpeningTakesTheStoredMessages() {
     QCOMPARE(bench.inbox(), (QStringList{Stored(1, QStringLiteral("BOOK NOW")),
                                          Stored(2, QStringLiteral("two\r\nlines"))}));
     QCOMPARE(bench.link.writes().first(), QByteArray("\x1B"));
+    // Then the modem's state is read, behind the listing.
     QCOMPARE(bench.writtenAfter("AT+CMGL=\"ALL\"\r"),
              (QList<QByteArray>{ReadLine(1), "AT\r", "AT+CMGF=1\r", "AT+CMGD=1\r", ReadLine(2),
-                                "AT\r", "AT+CMGF=1\r", "AT+CMGD=2\r"}));
+                                "AT\r", "AT+CMGF=1\r", "AT+CMGD=2\r", "AT+CSCS=\"GSM\"\r",
+                                "AT+CPIN?\r", "AT+CREG?\r", "AT+COPS?\r", "AT+CSQ\r"}));
     QCOMPARE(bench.gateway.status(), QStringLiteral("1 Message Received."));
     QVERIFY(bench.announce(1));
     QCOMPARE(bench.inbox().size(), 2);

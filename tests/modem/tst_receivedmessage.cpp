@@ -19,6 +19,8 @@ private slots:
     void headerFields();
     void inboxSender_data();
     void inboxSender();
+    void bodies_data();
+    void bodies();
 };
 
 // The header lines real devices write for AT+CMGR in text mode, each row named by the kind of
@@ -285,6 +287,52 @@ void TestReceivedMessage::inboxSender() {
     QFETCH(QString, sender);
     QFETCH(QString, inbox);
     QCOMPARE(InboxSender(sender), inbox);
+}
+
+// Read answers as modems give them for messages in either coding: with AT+CSDH=1 the <dcs> field
+// decides; without it only hex that reads as the scripts of the place is taken for UCS2.
+void TestReceivedMessage::bodies_data() {
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("body");
+    const QString standard = QStringLiteral("+CMGR: \"REC UNREAD\",\"+9779841000001\",,"
+                                            "\"26/12/13,10:15:02+23\"");
+    const QString csdh = standard + QStringLiteral(",145,4,0,%1,\"+9779800000001\",145,%2");
+    const QString noAlpha = QStringLiteral(
+        "+CMGR: \"REC READ\",\"9841000001\",\"26/12/13,10:15:02+23\",129,4,0,%1,\"+977\",145,%2");
+    // "BAL १०१" and "नमस्ते" as UCS2 hex.
+    const QString balHex = QStringLiteral("00420041004C0020096709660967");
+    const QString bal = QStringLiteral("BAL \u0967\u0966\u0967");
+    const QString greeting = QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947");
+    const QString greetingHex = QStringLiteral("0928092E0938094D09240947");
+    QTest::newRow("dcs 8, octets") << csdh.arg(8).arg(14) << balHex << bal;
+    QTest::newRow("dcs 8, lower-case hex, no alpha")
+        << noAlpha.arg(8).arg(12) << greetingHex.toLower() << greeting;
+    QTest::newRow("dcs 24, class 0 UCS2") << csdh.arg(24).arg(12) << greetingHex << greeting;
+    QTest::newRow("dcs 0, digits stay") << csdh.arg(0).arg(8) << "12345678"
+                                        << "12345678";
+    QTest::newRow("dcs 0, hex-looking text stays") << csdh.arg(0).arg(8) << "00420041"
+                                                   << "00420041";
+    QTest::newRow("dcs 8, not hex: kept as given") << csdh.arg(8).arg(3) << "BAL"
+                                                   << "BAL";
+    QTest::newRow("no dcs, Devanagari hex") << standard << greetingHex << greeting;
+    QTest::newRow("no dcs, digits stay") << standard << "12345678"
+                                         << "12345678";
+    QTest::newRow("no dcs, a balance request") << standard << "BAL 1234"
+                                               << "BAL 1234";
+    QTest::newRow("no dcs, odd units") << standard << "0928092"
+                                       << "0928092";
+    QTest::newRow("no dcs, plain text") << standard << "Hello"
+                                        << "Hello";
+}
+
+void TestReceivedMessage::bodies() {
+    QFETCH(QString, header);
+    QFETCH(QString, raw);
+    QFETCH(QString, body);
+    const std::optional<ReceivedMessage> message = ParseReadAnswer({header, raw});
+    QVERIFY(message);
+    QCOMPARE(message->body, body);
 }
 
 QTEST_GUILESS_MAIN(TestReceivedMessage)

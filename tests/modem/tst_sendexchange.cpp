@@ -1,4 +1,5 @@
 #include "base/Sql.h"
+#include "base/TextCoding.h"
 #include "gateway/AttemptRecord.h"
 #include "modem/AtChannel.h"
 #include "modem/ExchangeRunner.h"
@@ -56,11 +57,12 @@ struct Bench {
     AtChannel channel{link};
     ExchangeRunner runner{channel};
     int sn = store.insertSend(QStringLiteral("9841000001"), QStringLiteral("Hello"));
+    QString number = QStringLiteral("9841000001");
     std::optional<SendOutcome> outcome;
 
     void send(const QString& text = Text, SendWatch watch = {}) {
         runner.enqueue(FunctSendSMS(
-            QStringLiteral("9841000001"), text, sn,
+            number, text, sn,
             [this](const SendOutcome& o) {
                 outcome = o;
                 RecordAttempt(store.db(), o);
@@ -110,6 +112,11 @@ private slots:
     void callerHearsOfEachPiece();
     void callerKeepsATextBack_data();
     void callerKeepsATextBack();
+    void gsmTextsGoOutAsRecorded_data();
+    void gsmTextsGoOutAsRecorded();
+    void unicodeTextGoesOutInUcs2();
+    void ucs2Messages_data();
+    void ucs2Messages();
 };
 
 void TestSendExchange::outcomes_data() {
@@ -411,6 +418,143 @@ void TestSendExchange::callerKeepsATextBack() {
     QCOMPARE(bench.link.writes().count(keptBack == 0 ? FirstPiece : SecondPiece), 0);
     QCOMPARE(RowState(bench.store.db(), bench.sn), QStringLiteral("0|null|03/15/12|10:00:00"));
     QCOMPARE(bench.pieces(), pieces);
+}
+
+namespace {
+
+// The program's side of a transcript line as gsm-sim writes it (\r, \n, \xHH escaped).
+QByteArray Unescaped(const QString& line) {
+    QByteArray out;
+    const QByteArray in = line.toUtf8();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in.at(i) != '\\' || i + 1 == in.size()) {
+            out += in.at(i);
+            continue;
+        }
+        const char next = in.at(++i);
+        if (next == 'x') {
+            out += static_cast<char>(in.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+        }
+    }
+    return out;
+}
+
+// What the gateway wrote for two GSM texts before it knew UCS2, recorded from gsm-sim's
+// transcript ("program>" lines of the sends).
+const QString LongNotice = QStringLiteral(
+    "Dear member, your loan instalment of Rs. 1234.50 is due on 2081/05/01. Please pay at the "
+    "office {A/C [101]} by the 5th; late fees apply: 2% a month. Thank you for banking with "
+    "us.\r\nDemo Co-op");
+const char* const LongNoticeTranscript[] = {
+    R"(AT\r)",
+    R"(AT+CMGF=1\r)",
+    R"(AT+CSCS="GSM"\r)",
+    R"(AT+CSMP=17,167,0,241\r)",
+    R"(AT+CMGS="9841000001"\r)",
+    R"(Dear member, your loan instalment of Rs. 1234.50 is due on 2081/05/01. Please pay at the office ?A/C ?101?? by the 5th; late fees apply: 2% a month. Thank you f\x1a)",
+    R"(AT+CMGS="9841000001"\r)",
+    R"(or banking with us.\r\nDemo Co-op\x1a)",
+};
+const QString BalanceReply = QStringLiteral(
+    "BAL reply: Rs. 5000.00 Cr till date: 81/05/01. @\u00A3$\u00E8 ok\r\nDemo Co-op");
+const char* const BalanceReplyTranscript[] = {
+    R"(AT\r)",
+    R"(AT+CMGF=1\r)",
+    R"(AT+CSCS="GSM"\r)",
+    R"(AT+CSMP=17,167,0,241\r)",
+    R"(AT+CMGS="9841000002"\r)",
+    R"(BAL reply: Rs. 5000.00 Cr till date: 81/05/01. \x00\x01\x02\x04 ok\r\nDemo Co-op\x1a)",
+};
+
+template <std::size_t N> QByteArray Recorded(const char* const (&lines)[N]) {
+    QByteArray bytes;
+    for (const char* line : lines)
+        bytes += Unescaped(QString::fromUtf8(line));
+    return bytes;
+}
+
+const QString Devanagari = QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947"); // नमस्ते
+
+} // namespace
+
+void TestSendExchange::gsmTextsGoOutAsRecorded_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::newRow("two messages, extension characters")
+        << QStringLiteral("9841000001") << LongNotice << Recorded(LongNoticeTranscript);
+    QTest::newRow("the alphabet's own characters")
+        << QStringLiteral("9841000002") << BalanceReply << Recorded(BalanceReplyTranscript);
+}
+
+// A text the GSM alphabet carries reaches the modem byte for byte as it always has.
+void TestSendExchange::gsmTextsGoOutAsRecorded() {
+    QFETCH(QString, number);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, recorded);
+    Bench bench;
+    bench.number = number;
+    bench.link.behaveLikeModem();
+    bench.send(text);
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.outcome->kind, Kind::Sent);
+    QCOMPARE(bench.link.writes().join(), recorded);
+}
+
+// A text the alphabet cannot carry: the UCS2 character set and coding, the number and each
+// piece of at most 70 characters in hex.
+void TestSendExchange::unicodeTextGoesOutInUcs2() {
+    Bench bench;
+    bench.link.behaveLikeModem();
+    const QString first = (Devanagari + u' ').repeated(9) + QStringLiteral("\u0927\u0928");
+    const QString text = first + u' ' + Devanagari + QStringLiteral("\r\nFrom: Bank");
+    bench.send(text);
+    QVERIFY(bench.finished());
+    QCOMPARE(bench.outcome->kind, Kind::Sent);
+    QCOMPARE(bench.outcome->pieces, 2);
+    const QByteArray number = "0039003800340031003000300030003000300031";
+    QCOMPARE(
+        bench.link.writes(),
+        (QList<QByteArray>{"AT\r", "AT+CMGF=1\r", "AT+CSCS=\"UCS2\"\r", "AT+CSMP=17,167,0,8\r",
+                           "AT+CMGS=\"" + number + "\"\r", ToUcs2Hex(first) + '\x1A',
+                           "AT+CMGS=\"" + number + "\"\r",
+                           ToUcs2Hex(Devanagari + QStringLiteral("\r\nFrom: Bank")) + '\x1A'}));
+}
+
+void TestSendExchange::ucs2Messages_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    const QString ka = QStringLiteral("\u0915");
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("fits") << ka.repeated(70) << QStringList{ka.repeated(70)};
+    QTest::newRow("one over, no blank") << ka.repeated(71) << QStringList{ka.repeated(70), ka};
+    QTest::newRow("cut at the last blank in the second half")
+        << ka.repeated(40) + u' ' + ka.repeated(20) + u' ' + ka.repeated(20)
+        << QStringList{ka.repeated(40) + u' ' + ka.repeated(20), ka.repeated(20)};
+    QTest::newRow("a blank only in the first half")
+        << ka.repeated(20) + u' ' + ka.repeated(60)
+        << QStringList{ka.repeated(20) + u' ' + ka.repeated(49), ka.repeated(11)};
+    QTest::newRow("cut at the signature's line break")
+        << ka.repeated(60) + QStringLiteral("\r\nFrom: Bank")
+        << QStringList{ka.repeated(60), QStringLiteral("From: Bank")};
+    QTest::newRow("a character outside the plane is never parted")
+        << ka.repeated(69) + smile << QStringList{ka.repeated(69), smile};
+    QTest::newRow("latin text with one accent a GSM message lacks")
+        << QStringLiteral("Caf\u00E1") << QStringList{QStringLiteral("Caf\u00E1")};
+}
+
+void TestSendExchange::ucs2Messages() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    QCOMPARE(CodingOf(text), MessageCoding::Ucs2);
+    QStringList decoded;
+    for (const QByteArray& hex : ModemMessages(text))
+        decoded.append(FromUcs2Hex(hex).value_or(QStringLiteral("not hex")));
+    QCOMPARE(decoded, messages);
+    QCOMPARE(CountMessages(text).messages, messages.size());
 }
 
 QTEST_GUILESS_MAIN(TestSendExchange)

@@ -2,6 +2,7 @@
 #include "base/Sql.h"
 #include "store/ConfigurationReader.h"
 #include "store/KeyPersons.h"
+#include "store/SecretBox.h"
 #include "store/SettingsRows.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
@@ -35,6 +36,7 @@ private slots:
     void nullsReadAsTheWindowShowsThem();
     void failedSaveKeepsTheOldRow();
     void portSettingReplacesTheRow();
+    void simPinIsStoredProtected();
     void failedPortSaveKeepsTheOldRow();
     void keyPersons();
     void keyPersonMobileMatchesAsText();
@@ -105,8 +107,11 @@ void TestSettingsRows::failedSaveKeepsTheOldRow() {
 void TestSettingsRows::portSettingReplacesTheRow() {
     TestStore store;
     store.setPort(3, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("old.exe"));
-    SavePortSetting(store.db(), {25, QStringLiteral("GSM"), QStringLiteral("/opt/modem/manager"),
-                                 QStringLiteral("/dev/pts/7")});
+    SavePortSetting(store.db(), {25,
+                                 QStringLiteral("GSM"),
+                                 QStringLiteral("/opt/modem/manager"),
+                                 QStringLiteral("/dev/pts/7"),
+                                 {}});
     QCOMPARE(RowTexts(store.db(), QStringLiteral("select Port,Device,App,PortName from "
                                                  "PortSetting")),
              QStringList{"25|GSM|/opt/modem/manager|/dev/pts/7"});
@@ -114,12 +119,26 @@ void TestSettingsRows::portSettingReplacesTheRow() {
     QCOMPARE(store.config().StrPortName, QStringLiteral("/dev/pts/7"));
 }
 
+// The SIM's PIN is kept protected with the data folder's key: never in the clear in the row.
+void TestSettingsRows::simPinIsStoredProtected() {
+    TestStore store;
+    QCOMPARE(ReadSimPin(store.db(), store.context().dataDir), QString());
+    const QString stored = ProtectSecret(QStringLiteral("4321"), store.context().dataDir);
+    SavePortSetting(store.db(), {1, QStringLiteral("GSM"), {}, {}, stored});
+    const QStringList row = RowTexts(store.db(), QStringLiteral("select Pin from PortSetting"));
+    QCOMPARE(row.size(), 1);
+    QVERIFY(IsProtectedSecret(row.first()));
+    QVERIFY(!row.first().contains(QStringLiteral("4321")));
+    QCOMPARE(StoredSimPin(store.db()), stored);
+    QCOMPARE(ReadSimPin(store.db(), store.context().dataDir), QStringLiteral("4321"));
+}
+
 void TestSettingsRows::failedPortSaveKeepsTheOldRow() {
     TestStore store;
     store.setPort(3);
     RefuseInserts(store.db(), QStringLiteral("PortSetting"));
     QVERIFY_THROWS_EXCEPTION(AppError,
-                             SavePortSetting(store.db(), {4, QStringLiteral("GSM"), {}, {}}));
+                             SavePortSetting(store.db(), {4, QStringLiteral("GSM"), {}, {}, {}}));
     QCOMPARE(RowTexts(store.db(), QStringLiteral("select Port from PortSetting")),
              QStringList{"3"});
 }

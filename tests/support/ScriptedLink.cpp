@@ -62,8 +62,13 @@ ScriptedLink::RuleEditor ScriptedLink::onEnd(const QByteArray& writtenEnd) {
 void ScriptedLink::behaveLikeModem() {
     for (const char* command :
          {"AT\r", "AT+CMGF=1\r", "AT+CSCS=\"GSM\"\r", "AT+CSMP=17,167,0,241\r", "AT H\r", "ATH\r",
-          "AT+CNMI=2,1,0,0,0\r", "AT+CSDH=1\r"})
+          "AT+CNMI=2,1,0,0,0\r", "AT+CSDH=1\r", "AT+CSCS=\"UCS2\"\r", "AT+CSMP=17,167,0,8\r"})
         on(command).answer("\r\nOK\r\n").fallback();
+    // A SIM that is ready, on its home network, with a fair signal.
+    on("AT+CPIN?\r").answer("\r\n+CPIN: READY\r\n\r\nOK\r\n").fallback();
+    on("AT+CREG?\r").answer("\r\n+CREG: 0,1\r\n\r\nOK\r\n").fallback();
+    on("AT+COPS?\r").answer("\r\n+COPS: 0,0,\"NT\"\r\n\r\nOK\r\n").fallback();
+    on("AT+CSQ\r").answer("\r\n+CSQ: 20,99\r\n\r\nOK\r\n").fallback();
     onStart("AT+CPMS=").answer("\r\n+CPMS: 0,30,0,30,0,30\r\n\r\nOK\r\n").fallback();
     onStart("AT+CMGD=").answer("\r\nOK\r\n").fallback();
     onStart("AT+CMGL=").answer("\r\nOK\r\n").fallback(); // an empty storage

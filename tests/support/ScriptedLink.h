@@ -62,7 +62,8 @@ public:
 
     // Fallback rules of a modem without echo that confirms every command (the preparation, the
     // settings of a session, deletions, hang-ups), gives the prompt to AT+CMGS, answers every
-    // text with +CMGS: <n> and OK, and lists an empty storage.
+    // text with +CMGS: <n> and OK, lists an empty storage, and reports a ready SIM registered at
+    // home.
     void behaveLikeModem();
     // Echoes every write back before its answer, as a modem with echo on.
     void setEcho(bool on) { echo_ = on; }

@@ -3,6 +3,7 @@
 #include "ui/KeyPress.h"
 #include "ui/MobileNumberText.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +28,8 @@ private slots:
     void longTextsAreCutIntoPieces_data();
     void longTextsAreCutIntoPieces();
     void rowValues();
+    void messageCountAsTyped_data();
+    void messageCountAsTyped();
     void textIsStoredAsTyped();
     void sentToKeepsNoQuotes();
     void failureWhileQueueingKeepsTheBoxesAndQueuesNothing();
@@ -272,6 +275,34 @@ void TestCompose::longTextsAreCutIntoPieces() {
         for (const QString& piece : pieces)
             expected.append({serial++, mobile, piece});
     QCOMPARE(rig.sendRows(QStringLiteral("SN, Mobile, Msg")), expected);
+}
+
+void TestCompose::messageCountAsTyped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("count");
+    const QString ka = QStringLiteral("\u0915");
+    QTest::newRow("nothing yet") << QString() << QString();
+    QTest::newRow("short") << QStringLiteral("Meeting at 2") << QStringLiteral("1 message");
+    // Pieces of 100, each signed: 100 + CR LF + "From: Bank" fits one message.
+    QTest::newRow("250 GSM characters") << QString(250, u'a') << QStringLiteral("3 messages");
+    QTest::newRow("Nepali that fits with the signature")
+        << ka.repeated(58) << QStringLiteral("1 message (UCS2)");
+    QTest::newRow("Nepali one over") << ka.repeated(59) << QStringLiteral("2 messages (UCS2)");
+    QTest::newRow("Nepali, 250 characters at blanks")
+        << (ka.repeated(49) + u' ').repeated(5) << QStringLiteral("5 messages (UCS2)");
+}
+
+// Beside Text Message, as the operator types: the messages the sender will make of the text,
+// signature included.
+void TestCompose::messageCountAsTyped() {
+    QFETCH(QString, text);
+    QFETCH(QString, count);
+    SmsRig rig;
+    rig.store.context().config.StrOffice = QStringLiteral("From: Bank");
+    auto* box = rig.find<QPlainTextEdit>("TxtMsg");
+    box->setPlainText(QStringLiteral("x"));
+    box->setPlainText(text);
+    QCOMPARE(rig.find<QLabel>("LblCount")->text(), count);
 }
 
 void TestCompose::rowValues() {

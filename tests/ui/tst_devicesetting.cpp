@@ -3,6 +3,8 @@
 #include "WindowRig.h"
 #include "base/Sql.h"
 #include "gateway/Gateway.h"
+#include "store/SecretBox.h"
+#include "store/SettingsRows.h"
 #include "support/ScriptedLink.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
@@ -82,6 +84,8 @@ private slots:
     void connectOpensTheGatewaysPort();
     void connectThatFailsSaysWhy();
     void saveReplacesThePortSetting();
+    void simPin_data();
+    void simPin();
     void failedSaveKeepsTheOldRow();
     void runNeedsAnApplication_data();
     void runNeedsAnApplication();
@@ -117,7 +121,8 @@ void TestDeviceSetting::windowAsTheOperatorSeesIt() {
     // modem there is none to remove).
     QCOMPARE(TabOrder(port),
              (QStringList{"TxtPort", "LstPorts", "CmdRefresh", "TxtPortName", "TxtApp", "CmdExE",
-                          "CmdRun", "CmdTest", "CmdSave", "LstModems", "CmdAdd"}));
+                          "CmdRun", "TxtPin", "CmdTest", "CmdSave", "LstModems", "CmdAdd"}));
+    QCOMPARE(rig.find<QLineEdit>("TxtPin")->echoMode(), QLineEdit::Password);
 }
 
 void TestDeviceSetting::loadingShowsTheStoredPort_data() {
@@ -233,6 +238,47 @@ void TestDeviceSetting::saveReplacesThePortSetting() {
     // The window stays open, and the running gateway keeps its port until it needs another.
     QVERIFY(rig.window->isVisible());
     QCOMPARE(rig.gateway.LngPort, 0);
+}
+
+void TestDeviceSetting::simPin_data() {
+    QTest::addColumn<QString>("before"); // the PIN stored before, empty for none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<QString>("after"); // the PIN stored after
+    const QStringList saved{"info: Port Setting Saved."};
+    const QStringList refused{"critical: Enter the SIM PIN as 4 to 8 digits."};
+    QTest::newRow("a first PIN") << QString() << "4321" << saved << "4321";
+    QTest::newRow("another PIN") << "1111"
+                                 << "87654321" << saved << "87654321";
+    QTest::newRow("left empty, the PIN is kept") << "1111" << QString() << saved << "1111";
+    QTest::newRow("letters are refused") << "1111"
+                                         << "12ab" << refused << "1111";
+    QTest::newRow("too short") << QString() << "123" << refused << QString();
+}
+
+// The PIN is typed, kept protected, and never shown again: the box is empty after loading and
+// after saving, and says only whether one is kept.
+void TestDeviceSetting::simPin() {
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QString, after);
+    Rig rig;
+    rig.store.setPort(3);
+    const QString dataDir = rig.store.context().dataDir;
+    if (!before.isEmpty())
+        RunStatement(rig.store.db(), QStringLiteral("Update PortSetting set Pin=?"),
+                     {ProtectSecret(before, dataDir)});
+    rig.open();
+    auto* box = rig.find<QLineEdit>("TxtPin");
+    QCOMPARE(box->text(), QString());
+    rig.type("TxtPin", typed);
+    rig.click("CmdSave");
+    QCOMPARE(rig.dialogs.log(), dialogs);
+    QCOMPARE(ReadSimPin(rig.store.db(), dataDir), after);
+    QVERIFY(after.isEmpty() || !StoredSimPin(rig.store.db()).contains(after));
+    if (dialogs == QStringList{"info: Port Setting Saved."})
+        QCOMPARE(box->text(), QString());
 }
 
 void TestDeviceSetting::failedSaveKeepsTheOldRow() {

@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "TextCoding.h"
+#include "base/TextCoding.h"
 
 #include <QRegularExpression>
 #include <array>

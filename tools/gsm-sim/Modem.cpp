@@ -1,7 +1,7 @@
 #include "Modem.h"
 
 #include "AtParser.h"
-#include "modem/GsmAlphabet.h"
+#include "base/GsmAlphabet.h"
 
 #include <QScopedValueRollback>
 #include <utility>

@@ -3,8 +3,8 @@
 
 #include "AtCommands.h"
 #include "AtHelpers.h"
-#include "TextCoding.h"
-#include "modem/GsmAlphabet.h"
+#include "base/GsmAlphabet.h"
+#include "base/TextCoding.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "AtCommands.h"
 #include "AtHelpers.h"
-#include "TextCoding.h"
+#include "base/TextCoding.h"
 
 #include <QSet>
 #include <algorithm>

@@ -15,6 +15,6 @@ std::optional<QString> FromUcs2Hex(const QByteArray& hex);
 // Whether every character of the text has a place in the GSM alphabet or its extension table.
 bool FitsGsmAlphabet(const QString& text);
 
-// Whether a data coding scheme (TP-DCS) means UCS2: the general coding groups with the
-// alphabet bits 10.
+// Whether a data coding scheme (TP-DCS) means UCS2: the general coding groups (and those marked
+// for deletion) with the alphabet bits 10, and the message-waiting group that stores UCS2.
 bool IsUcs2Coding(int dcs);

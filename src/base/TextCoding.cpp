@@ -1,6 +1,6 @@
-#include "TextCoding.h"
+#include "base/TextCoding.h"
 
-#include "modem/GsmAlphabet.h"
+#include "base/GsmAlphabet.h"
 
 #include <algorithm>
 
@@ -43,7 +43,10 @@ bool FitsGsmAlphabet(const QString& text) {
 }
 
 bool IsUcs2Coding(int dcs) {
-    constexpr int GroupBits = 0xC0;
+    constexpr int GeneralGroups = 0x80; // 00xx and 01xx: the alphabet in bits 3..2
     constexpr int AlphabetBits = 0x0C;
-    return (dcs & GroupBits) == 0 && (dcs & AlphabetBits) == 0x08;
+    constexpr int Ucs2WaitingGroup = 0xE0;
+    if ((dcs & GeneralGroups) == 0)
+        return (dcs & AlphabetBits) == 0x08;
+    return (dcs & 0xF0) == Ucs2WaitingGroup;
 }

@@ -1,4 +1,4 @@
-#include "modem/GsmAlphabet.h"
+#include "base/GsmAlphabet.h"
 
 #include <array>
 #include <optional>
