@@ -9,6 +9,9 @@
 struct AppContext;
 class Gateway;
 class LoanAgeingForm;
+class GetKeyPerson;
+class LedgerDetails;
+class StudentBrowse;
 class Worker;
 class QLineEdit;
 class QMenu;
@@ -40,6 +43,10 @@ public:
     // A picker's comma-joined numbers replace what Mobile No holds (empty empties it).
     void setMobileNumbers(const QString& numbers);
 
+    // Opens the picker, or brings it to the front when it is open. The pickers belong to this
+    // window and close with it. The loan report is opened by whoever listens to pickerWanted.
+    void openPicker(Picker picker);
+
     // The serial of the mailbox row last clicked, 0 for none.
     qint32 currentSerial() const { return current_; }
 
@@ -63,10 +70,15 @@ public:
     void CmdDelete_Click();
     void CmdExport_Click(Mailbox box);
     void TxtSearch_KeyPress(Mailbox box, int& KeyAscii);
+    // Messages stored since the Received list was filled are added to it while it is shown.
+    void ReceivedArrived();
 
 signals:
-    // A picker should open: from the Data menu, or from Browse when no configuration is stored.
+    // The loan report ("From Ageing Loan") should open; the other pickers open here.
     void pickerWanted(SMS::Picker picker);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct MailboxTab {
@@ -94,11 +106,14 @@ private:
     QMenu* browseMenu() const;
     // "From Ageing Loan": the loan report window, whose numbers go to Mobile No.
     void openLoanReport(SMS::Picker picker);
+    // Makes the picker, wired to hand its numbers to Mobile No.
+    template <typename Window> Window* makePicker(Window* window);
 
     AppContext& ctx_;
     Gateway& gateway_;
     Worker* books_ = nullptr; // reads the accounting database off the interface thread
     qint32 current_ = 0;
+    bool shown_ = false; // the window has been on screen
 
     QTabWidget* XTab1 = nullptr;
     QRadioButton* Option1 = nullptr;
@@ -112,4 +127,7 @@ private:
     QMenu* MnuSchool = nullptr;
     std::array<MailboxTab, 3> boxes_;
     QPointer<LoanAgeingForm> loanReport_;
+    QPointer<LedgerDetails> members_;
+    QPointer<StudentBrowse> students_;
+    QPointer<GetKeyPerson> groups_;
 };
