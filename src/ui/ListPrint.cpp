@@ -19,10 +19,11 @@ struct Layout {
 };
 
 Layout Columns(const QStringList& captions, const QList<QStringList>& rows, const QTreeView* list,
-               const QFontMetrics& metrics, int pageWidth, int padding) {
+               const QFontMetrics& metrics, const QFontMetrics& captionMetrics, int pageWidth,
+               int padding) {
     QList<int> widest;
     for (const QString& caption : captions)
-        widest.append(metrics.horizontalAdvance(caption));
+        widest.append(captionMetrics.horizontalAdvance(caption));
     for (const QStringList& row : rows)
         for (qsizetype column = 0; column < widest.size(); ++column)
             widest[column] = std::max(widest[column], metrics.horizontalAdvance(row.value(column)));
@@ -34,9 +35,9 @@ Layout Columns(const QStringList& captions, const QList<QStringList>& rows, cons
     Layout layout;
     int left = 0;
     for (qsizetype column = 0; column < widest.size(); ++column) {
-        const int width = total > pageWidth ? static_cast<int>(static_cast<qint64>(widest[column]) *
-                                                               pageWidth / std::max(total, 1))
-                                            : widest[column];
+        // The page's width shared out in proportion to what each column needs.
+        const int width =
+            static_cast<int>(static_cast<qint64>(widest[column]) * pageWidth / std::max(total, 1));
         layout.left.append(left);
         layout.width.append(width);
         const QVariant align = list->model()->headerData(static_cast<int>(column), Qt::Horizontal,
@@ -48,14 +49,14 @@ Layout Columns(const QStringList& captions, const QList<QStringList>& rows, cons
     return layout;
 }
 
-void DrawLine(QPainter& painter, const Layout& layout, const QStringList& cells, int top,
-              int height, int padding) {
+void DrawLine(QPainter& painter, const QFontMetrics& metrics, const Layout& layout,
+              const QStringList& cells, int top, int height, int padding) {
     for (qsizetype column = 0; column < layout.left.size(); ++column) {
         const QRect cell(layout.left[column] + padding, top, layout.width[column] - 2 * padding,
                          height);
-        const QString text = painter.fontMetrics().elidedText(
-            QString(cells.value(column)).replace(u'\n', u' ').remove(u'\r'), Qt::ElideRight,
-            cell.width());
+        const QString text =
+            metrics.elidedText(QString(cells.value(column)).replace(u'\n', u' ').remove(u'\r'),
+                               Qt::ElideRight, cell.width());
         const Qt::Alignment align =
             Qt::AlignVCenter | (layout.right[column] ? Qt::AlignRight : Qt::AlignLeft);
         painter.drawText(cell, static_cast<int>(align.toInt()), text);
@@ -67,15 +68,18 @@ void DrawLine(QPainter& painter, const Layout& layout, const QStringList& cells,
 void PrintList(QPagedPaintDevice* device, const QString& title, const QTreeView* list) {
     QPainter painter(device);
     const QRect page = painter.viewport();
-    const QFontMetrics metrics = painter.fontMetrics();
+    // Measured for the device itself: a preview's painter reports the screen's metrics.
+    const QFontMetrics metrics(painter.font(), device);
     const int line = metrics.height() * 5 / 4;
     const int padding = std::max(1, metrics.averageCharWidth() * Padding / 8);
     const QStringList captions = ReportCaptions(list);
     const QList<QStringList> rows = ReportRows(list);
-    const Layout layout = Columns(captions, rows, list, metrics, page.width(), padding);
     QFont bold = painter.font();
     bold.setBold(true);
     const QFont plain = painter.font();
+    const QFontMetrics boldMetrics(bold, device);
+    const Layout layout =
+        Columns(captions, rows, list, metrics, boldMetrics, page.width(), padding);
     const int firstRow = 3 * line;                // title, a blank line, the captions
     const int lastRow = page.height() - 2 * line; // room for the page number
     const int perPage = std::max(1, (lastRow - firstRow) / line);
@@ -85,14 +89,14 @@ void PrintList(QPagedPaintDevice* device, const QString& title, const QTreeView*
             device->newPage();
         painter.setFont(bold);
         painter.drawText(QRect(0, 0, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter, title);
-        DrawLine(painter, layout, captions, 2 * line, line, padding);
+        DrawLine(painter, boldMetrics, layout, captions, 2 * line, line, padding);
         painter.drawLine(0, firstRow, page.width(), firstRow);
         painter.setFont(plain);
         const qsizetype first = static_cast<qsizetype>(number) * perPage;
         const qsizetype end = std::min(rows.size(), first + perPage);
         for (qsizetype row = first; row < end; ++row)
-            DrawLine(painter, layout, rows.at(row), firstRow + static_cast<int>(row - first) * line,
-                     line, padding);
+            DrawLine(painter, metrics, layout, rows.at(row),
+                     firstRow + static_cast<int>(row - first) * line, line, padding);
         painter.drawText(QRect(0, page.height() - line, page.width(), line), Qt::AlignCenter,
                          QString::number(number + 1) + u'/' + QString::number(pages));
     }
