@@ -39,9 +39,7 @@ void GetKeyPerson::build() {
     List1 = Named<QListWidget>("List1", groups);
     List1->setEnabled(false);
     List1->setFixedWidth(150);
-    Check1 = Named<QCheckBox>("Check1", groups);
-    Check1->setText(QStringLiteral("Select All"));
-    Check1->setEnabled(false);
+    Check1 = NamedCheckBox("Check1", QStringLiteral("Select All"), groups, false);
     auto* groupColumn = new QVBoxLayout(groups);
     groupColumn->addWidget(List1);
     groupColumn->addWidget(Check1);
@@ -50,8 +48,7 @@ void GetKeyPerson::build() {
     ListView1 = MakeReportView("ListView1", details);
     ListView1->setFixedSize(400, 300);
     rows_ = ReportModelOf(ListView1);
-    Check2 = Named<QCheckBox>("Check2", details);
-    Check2->setText(QStringLiteral("Select All"));
+    Check2 = NamedCheckBox("Check2", QStringLiteral("Select All"), details);
     auto* detailColumn = new QVBoxLayout(details);
     detailColumn->addWidget(ListView1);
     detailColumn->addWidget(Check2);

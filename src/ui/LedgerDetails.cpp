@@ -38,12 +38,6 @@ constexpr int MobileCell = 2;
 // MCode, Name, Mobile, Debit, Credit, Balance, Status.
 constexpr int ColumnWidths[] = {70, 260, 100, 100, 100, 100, 60};
 
-QCheckBox* NamedCheck(const char* name, const QString& caption, QWidget* parent) {
-    auto* box = Named<QCheckBox>(name, parent);
-    box->setText(caption);
-    return box;
-}
-
 } // namespace
 
 LedgerDetails::LedgerDetails(AppContext& ctx, QWidget* parent)
@@ -65,15 +59,15 @@ LedgerDetails::~LedgerDetails() {
 
 void LedgerDetails::build() {
     auto* surface = new QWidget(this);
-    ChShare = NamedCheck("ChShare", QStringLiteral("From Share"), surface);
-    ChDeposit = NamedCheck("ChDeposit", QStringLiteral("From Deposit"), surface);
-    ChMobile = NamedCheck("ChMobile", QStringLiteral("Valid Mobile Only"), surface);
+    ChShare = NamedCheckBox("ChShare", QStringLiteral("From Share"), surface);
+    ChDeposit = NamedCheckBox("ChDeposit", QStringLiteral("From Deposit"), surface);
+    ChMobile = NamedCheckBox("ChMobile", QStringLiteral("Valid Mobile Only"), surface);
     ChMobile->setChecked(true);
     CmdShow = NamedButton("CmdShow", QStringLiteral("&Show"), surface);
     CmdPrint = NamedButton("CmdPrint", QStringLiteral("&Preview"), surface);
     ListView1 = MakeReportView("ListView1", surface);
     rows_ = ReportModelOf(ListView1);
-    Check1 = NamedCheck("Check1", QStringLiteral("Select All"), surface);
+    Check1 = NamedCheckBox("Check1", QStringLiteral("Select All"), surface);
     CmdApply = NamedButton("CmdApply", QStringLiteral("&Submit Mobile Number"), surface);
     LblSearch = Named<QLabel>("LblSearch", surface);
     LblSearch->setText(QStringLiteral("Search"));

@@ -143,32 +143,26 @@ void SMS::openLoanReport(Picker picker) {
     });
 }
 
-template <typename Window> Window* SMS::makePicker(Window* window) {
-    connect(window, &Window::mobilesSubmitted, this, &SMS::setMobileNumbers);
-    return window;
+template <typename Window> void SMS::showPicker(QPointer<Window>& open) {
+    ShowOnce(open, [this] {
+        auto* window = new Window(ctx_, this);
+        connect(window, &Window::mobilesSubmitted, this, &SMS::setMobileNumbers);
+        if constexpr (requires { window->load(); })
+            window->load();
+        return window;
+    });
 }
 
 void SMS::openPicker(Picker picker) {
     switch (picker) {
     case Picker::Members:
-        ShowOnce(members_, [this] { return makePicker(new LedgerDetails(ctx_, this)); });
-        break;
+        return showPicker(members_);
     case Picker::Students:
-        ShowOnce(students_, [this] {
-            auto* window = makePicker(new StudentBrowse(ctx_, this));
-            window->load();
-            return window;
-        });
-        break;
+        return showPicker(students_);
     case Picker::Groups:
-        ShowOnce(groups_, [this] {
-            auto* window = makePicker(new GetKeyPerson(ctx_, this));
-            window->load();
-            return window;
-        });
-        break;
+        return showPicker(groups_);
     case Picker::AgeingLoan:
         emit pickerWanted(picker);
-        break;
+        return;
     }
 }

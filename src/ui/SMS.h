@@ -106,8 +106,8 @@ private:
     QMenu* browseMenu() const;
     // "From Ageing Loan": the loan report window, whose numbers go to Mobile No.
     void openLoanReport(SMS::Picker picker);
-    // Makes the picker, wired to hand its numbers to Mobile No.
-    template <typename Window> Window* makePicker(Window* window);
+    // Shows the picker, made and wired to hand its numbers to Mobile No when none is open.
+    template <typename Window> void showPicker(QPointer<Window>& open);
 
     AppContext& ctx_;
     Gateway& gateway_;

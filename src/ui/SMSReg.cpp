@@ -30,14 +30,6 @@ QString RegistrationMessage(const QString& accounts) {
         .join(QStringLiteral("\r\n"));
 }
 
-QCheckBox* NamedCheck(const char* name, const QString& caption, QWidget* parent,
-                      bool enabled = true) {
-    auto* box = Named<QCheckBox>(name, parent);
-    box->setText(caption);
-    box->setEnabled(enabled);
-    return box;
-}
-
 QLabel* NamedLabel(const char* name, const QString& caption, QWidget* parent) {
     auto* label = Named<QLabel>(name, parent);
     label->setText(caption);
@@ -61,10 +53,10 @@ SMSReg::~SMSReg() {
 QGroupBox* SMSReg::buildServices() {
     Frame1 = Named<QGroupBox>("Frame1", this);
     Frame1->setTitle(QStringLiteral("Telvora (Auto Reply):"));
-    ChBal = NamedCheck("ChBal", QStringLiteral("Bal Check"), Frame1);
-    ChMini = NamedCheck("ChMini", QStringLiteral("Statement"), Frame1);
-    ChAC = NamedCheck("ChAC", QStringLiteral("A/C Transfer"), Frame1, false);
-    ChRecharge = NamedCheck("ChRecharge", QStringLiteral("Recharge"), Frame1, false);
+    ChBal = NamedCheckBox("ChBal", QStringLiteral("Bal Check"), Frame1);
+    ChMini = NamedCheckBox("ChMini", QStringLiteral("Statement"), Frame1);
+    ChAC = NamedCheckBox("ChAC", QStringLiteral("A/C Transfer"), Frame1, false);
+    ChRecharge = NamedCheckBox("ChRecharge", QStringLiteral("Recharge"), Frame1, false);
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(ChBal, 0, 0);
     grid->addWidget(ChMini, 0, 1);
@@ -97,7 +89,7 @@ void SMSReg::build() {
     LstDetails = Named<QListWidget>("LstDetails", this);
     LstDetails->setFixedSize(300, 120);
     TxtMobile = Named<QLineEdit>("TxtMobile", this);
-    ChUse = NamedCheck("ChUse", QStringLiteral("Use Telvora"), this);
+    ChUse = NamedCheckBox("ChUse", QStringLiteral("Use Telvora"), this);
     CmdUpdate = NamedButton("CmdUpdate", QStringLiteral("Update"), this, false);
 
     auto* right = new QVBoxLayout;

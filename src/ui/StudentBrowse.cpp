@@ -40,8 +40,7 @@ StudentBrowse::~StudentBrowse() {
 void StudentBrowse::build() {
     List1 = Named<QListWidget>("List1", this);
     List1->setFixedWidth(160);
-    Check1 = Named<QCheckBox>("Check1", this);
-    Check1->setText(QStringLiteral("Select All"));
+    Check1 = NamedCheckBox("Check1", QStringLiteral("Select All"), this);
     CmdShow = NamedButton("CmdShow", QStringLiteral("Show Students"), this);
     ListView1 = MakeReportView("ListView1", this);
     ListView1->setFixedSize(480, 360);

@@ -81,6 +81,15 @@ void Run(const AccountingSession& session, const QString& sql) {
     session.run(sql);
 }
 
+// Member 20 with a usable number and one account (2001) without entries, listed by memId.
+void AddMember(const AccountingSession& session, const QString& memId) {
+    session.run(QStringLiteral("insert into MasterAc (Mcode, MemID, Name, Mobile) values (20, ?, "
+                               "'Naya Sadasya', '9841000020')"),
+                {memId});
+    Run(session, QStringLiteral("insert into Acc (Accode, SubCode, MID, Name, Active) values "
+                                "(2001, 21, 20, 'Naya Sadasya', 1)"));
+}
+
 } // namespace
 
 void TestPickerBooks::initTestCase() {
@@ -163,11 +172,7 @@ void TestPickerBooks::groupedTotalsEqualEachMembersOwnSums() {
 void TestPickerBooks::memberWithoutEntriesIsNil() {
     for (const QString& engine : AccountingFixtures::engines())
         onBooks(engine, Books::Cooperative, [&](const AccountingSession& session) {
-            Run(session, QStringLiteral("insert into MasterAc (Mcode, MemID, Name, Mobile) values "
-                                        "(20, '0020', 'Naya Sadasya', '9841000020')"));
-            Run(session,
-                QStringLiteral("insert into Acc (Accode, SubCode, MID, Name, Active) values "
-                               "(2001, 21, 20, 'Naya Sadasya', 1)"));
+            AddMember(session, QStringLiteral("0020"));
             const Rows rows = ReadAll(session, {});
             QCOMPARE(rows.last(),
                      Row("20", "Naya Sadasya", "9841000020", "0.00", "0.00", "0.00", "Nil"));
@@ -177,11 +182,7 @@ void TestPickerBooks::memberWithoutEntriesIsNil() {
 void TestPickerBooks::nullSumsStopTheListAfterTheRowsBefore() {
     for (const QString& engine : AccountingFixtures::engines())
         onBooks(engine, Books::Cooperative, [&](const AccountingSession& session) {
-            Run(session, QStringLiteral("insert into MasterAc (Mcode, MemID, Name, Mobile) values "
-                                        "(20, '0003a', 'Naya Sadasya', '9841000020')"));
-            Run(session,
-                QStringLiteral("insert into Acc (Accode, SubCode, MID, Name, Active) values "
-                               "(2001, 21, 20, 'Naya Sadasya', 1)"));
+            AddMember(session, QStringLiteral("0003a"));
             Run(session, QStringLiteral("insert into Master (SN, Code, Debit, Credit) values "
                                         "(99001, 2001, NULL, 5)"));
             Rows rows;

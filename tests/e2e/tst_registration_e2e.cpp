@@ -30,9 +30,7 @@ QString Signed(const QString& number, const QString& text) {
 }
 
 QStringList Sent(const GsmSim& sim) {
-    QStringList out;
-    for (const GsmSim::Sent& message : sim.sentLog())
-        out.append(message.number + u'|' + message.text);
+    QStringList out = sim.sentLines();
     out.sort();
     return out;
 }
