@@ -1,10 +1,12 @@
 #pragma once
 
 #include "accounting/AccountingSession.h"
+#include "accounting/ReplyStatements.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // A cooperative member's enrolment in the auto-reply services, in MasterAc's columns of ours.
 
@@ -46,3 +48,14 @@ struct ServiceChoice {
 
 // Writes the choice into the member's row; the recharge flag is left as it is.
 void UpdateMemberServices(const AccountingSession& session, const ServiceChoice& choice);
+
+// The statements above as one engine receives them. Binds: the typed text with "%" after it; none;
+// member code, two ledger names; member code; the choice's eight values in their order.
+QString MembersByNumberStatement(const Dialect& dialect);
+QString MemberNamesStatement();
+QString MemberAccountsStatement(const Dialect& dialect);
+QString MemberServicesStatement();
+QString UpdateServicesStatement();
+
+// Every statement of the pickers and the registration, for checks that go over all of them.
+std::vector<NamedStatement> PickerStatements(const Dialect& dialect);

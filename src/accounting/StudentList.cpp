@@ -14,9 +14,12 @@ QString FullName(const Dialect& dialect) {
 
 } // namespace
 
+QString ClassesStatement() {
+    return QStringLiteral("Select Class from Details Group by class order by Class");
+}
+
 QStringList ReadClasses(const AccountingSession& session) {
-    QSqlQuery rows =
-        session.run(QStringLiteral("Select Class from Details Group by class order by Class"));
+    QSqlQuery rows = session.run(ClassesStatement());
     QStringList classes;
     while (rows.next())
         classes.append(TextOr(rows.value(0), QString()));

@@ -15,5 +15,6 @@ QStringList ReadClasses(const AccountingSession& session);
 // values: any name works, an apostrophe too.
 QList<QStringList> ReadStudents(const AccountingSession& session, const QStringList& classes);
 
+QString ClassesStatement();
 // The statement for that many classes; binds the class names in order.
 QString StudentsStatement(const Dialect& dialect, qsizetype classes);

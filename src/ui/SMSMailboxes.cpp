@@ -69,7 +69,9 @@ void SMS::loadMailbox(Mailbox box) {
     });
 }
 
-// Only the rows stored since the list was filled are read; the row chosen stays chosen.
+// Only the rows stored since the list was filled are read; the row chosen stays chosen. Nobody
+// asked for this read: a store busy this moment shows nothing, and the rows come with the next
+// message or the next visit to the tab.
 void SMS::ReceivedArrived() {
     if (XTab1->currentIndex() != ReceivedTab)
         return;
@@ -77,7 +79,10 @@ void SMS::ReceivedArrived() {
     const int count = list->topLevelItemCount();
     const qint32 last =
         count > 0 ? static_cast<qint32>(NumericValue(list->topLevelItem(count - 1)->text(0))) : 0;
-    Guarded(this, [&] { AddReportRows(list, ReadMailbox(ctx_.store(), Mailbox::Received, last)); });
+    try {
+        AddReportRows(list, ReadMailbox(ctx_.store(), Mailbox::Received, last));
+    } catch (const AppError&) {
+    }
 }
 
 void SMS::ListView_ItemClick(Mailbox box, const QTreeWidgetItem* item) {
