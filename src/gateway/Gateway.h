@@ -162,6 +162,8 @@ signals:
     // An answer to a received message could not be built or queued, in one line for the log
     // ("No reply to 9841000001 (inbox 12): 3146: ..."); the message stays unanswered.
     void replyFailed(const QString& text);
+    // A message read from a modem has been stored in the inbox.
+    void messagesStored();
 
 protected:
     void setStatus(const QString& text, int pointSize = 0, StatusLevel level = StatusLevel::Info);

@@ -47,8 +47,10 @@ ModemUnit* Gateway::addUnit(std::unique_ptr<SerialLink> link) {
         modemError_ = error;
         showStoreFault(error);
     });
-    connect(unit, &ModemUnit::stored, this,
-            [this, unit](qint32 receiveSn) { noteReceiver(receiveSn, unit); });
+    connect(unit, &ModemUnit::stored, this, [this, unit](qint32 receiveSn) {
+        noteReceiver(receiveSn, unit);
+        emit messagesStored();
+    });
     connect(unit, &ModemUnit::changed, this, &Gateway::modemsChanged);
     connect(unit, &ModemUnit::becameIdle, this, &Gateway::stopIfIdle);
     connect(&unit->link(), &SerialLink::lost, this, &Gateway::onPortLost);

@@ -21,8 +21,10 @@ bool IsKeyPerson(const QSqlDatabase& store, const QString& mobile) {
     return rows.next();
 }
 
-QList<KeyPersonRow> ReadKeyPersons(const QSqlDatabase& store) {
-    QSqlQuery rows = RunQuery(store, Columns + QStringLiteral(" order by SN"));
+QList<KeyPersonRow> ReadKeyPersons(const QSqlDatabase& store, KeyPersonOrder order) {
+    QSqlQuery rows = RunQuery(store, Columns + (order == KeyPersonOrder::Name
+                                                    ? QStringLiteral(" Order by [Name]")
+                                                    : QStringLiteral(" order by SN")));
     QList<KeyPersonRow> people;
     while (rows.next())
         people.append(RowOf(rows));

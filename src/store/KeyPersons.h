@@ -19,8 +19,10 @@ struct KeyPersonRow {
 // report (Used true).
 bool IsKeyPerson(const QSqlDatabase& store, const QString& mobile);
 
-// Every key person in serial order.
-QList<KeyPersonRow> ReadKeyPersons(const QSqlDatabase& store);
+// Every key person in serial order, or in name order (the group picker's list).
+enum class KeyPersonOrder { Serial, Name };
+QList<KeyPersonRow> ReadKeyPersons(const QSqlDatabase& store,
+                                   KeyPersonOrder order = KeyPersonOrder::Serial);
 // The key person with that serial; none when there is no such row.
 std::optional<KeyPersonRow> ReadKeyPerson(const QSqlDatabase& store, qint32 sn);
 

@@ -10,20 +10,31 @@ namespace {
 
 struct MailboxQuery {
     Mailbox box;
-    const char* statement;
+    const char* select;
+    const char* filter; // empty for every row of the table
 };
 
 const MailboxQuery Queries[] = {
-    {Mailbox::Received, "Select SN,Mobile,Msg,[Date],[Time] from Receive order by Sn"},
-    {Mailbox::Sent, "Select SN,Mobile,Msg,[Date],[Time] from Send Where Send=1 order by Sn"},
-    {Mailbox::Drafts,
-     "Select SN,Mobile,Msg,[Date],[Time],Status from Send Where Send=0 order by Sn"},
+    {Mailbox::Received, "Select SN,Mobile,Msg,[Date],[Time] from Receive", ""},
+    {Mailbox::Sent, "Select SN,Mobile,Msg,[Date],[Time] from Send", "Send=1"},
+    {Mailbox::Drafts, "Select SN,Mobile,Msg,[Date],[Time],Status from Send", "Send=0"},
 };
 
-QString Statement(Mailbox box) {
-    for (const MailboxQuery& query : Queries)
-        if (query.box == box)
-            return QString::fromLatin1(query.statement);
+// The mailbox's rows in serial order; with a serial, only the rows after it.
+QString Statement(Mailbox box, bool after) {
+    for (const MailboxQuery& query : Queries) {
+        if (query.box != box)
+            continue;
+        QStringList filters;
+        if (*query.filter)
+            filters.append(QString::fromLatin1(query.filter));
+        if (after)
+            filters.append(QStringLiteral("SN>?"));
+        const QString where =
+            filters.isEmpty() ? QString()
+                              : QStringLiteral(" Where ") + filters.join(QStringLiteral(" and "));
+        return QString::fromLatin1(query.select) + where + QStringLiteral(" order by Sn");
+    }
     return {};
 }
 
@@ -50,8 +61,9 @@ qint64 Count(const QSqlDatabase& db, const char* statement, const QVariantList& 
 
 } // namespace
 
-QList<QStringList> ReadMailbox(const QSqlDatabase& db, Mailbox box) {
-    QSqlQuery query = RunQuery(db, Statement(box));
+QList<QStringList> ReadMailbox(const QSqlDatabase& db, Mailbox box, qint32 after) {
+    QSqlQuery query = after > 0 ? RunQuery(db, Statement(box, true), {after})
+                                : RunQuery(db, Statement(box, false));
     QList<QStringList> rows;
     while (query.next()) {
         QStringList row{query.value(0).toString(), MobileText(query.value(1)),

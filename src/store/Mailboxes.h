@@ -12,7 +12,8 @@ enum class Mailbox { Received, Sent, Drafts };
 
 // One list row per message, in serial order: SN, Mobile No, Message, Date, Time, and for drafts
 // Status. The date is shown with its four-digit year; a draft's Null status shows as "Draft".
-QList<QStringList> ReadMailbox(const QSqlDatabase& db, Mailbox box);
+// With a serial above 0, only the rows whose serial is higher (what arrived since).
+QList<QStringList> ReadMailbox(const QSqlDatabase& db, Mailbox box, qint32 after = 0);
 
 // One column of the mailbox's row with that serial; empty when there is none or it is Null.
 QString MailboxValue(const QSqlDatabase& db, Mailbox box, const QString& column, qint32 sn);

@@ -1,5 +1,6 @@
 #include "ui/Controls.h"
 
+#include <QCheckBox>
 #include <QLayout>
 #include <QPushButton>
 
@@ -8,6 +9,13 @@ QPushButton* NamedButton(const char* name, const QString& caption, QWidget* pare
     button->setText(caption);
     button->setEnabled(enabled);
     return button;
+}
+
+QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* parent, bool enabled) {
+    auto* box = Named<QCheckBox>(name, parent);
+    box->setText(caption);
+    box->setEnabled(enabled);
+    return box;
 }
 
 void SetUpFixedWindow(QWidget* window, const char* name, const QString& caption) {

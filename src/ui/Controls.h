@@ -11,10 +11,14 @@ template <typename Control> Control* Named(const char* name, QWidget* parent) {
     return control;
 }
 
+class QCheckBox;
 class QPushButton;
 
 // A push button with its caption, enabled unless told otherwise.
 QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent,
+                         bool enabled = true);
+// A check box with its caption, enabled unless told otherwise.
+QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* parent,
                          bool enabled = true);
 
 // A window of its own with a caption, no maximise or minimise button, and the size its layout

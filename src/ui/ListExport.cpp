@@ -21,21 +21,6 @@ QString RowLine(const QStringList& row, bool joinLineBreaks) {
     return line;
 }
 
-QList<QStringList> ListRows(const QTreeView* list) {
-    QList<QStringList> rows;
-    const int count = ReportRowCount(list);
-    const int columns = ReportColumnCount(list);
-    rows.reserve(count);
-    for (int row = 0; row < count; ++row) {
-        QStringList cells;
-        cells.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            cells.append(ReportCell(list, row, column));
-        rows.append(cells);
-    }
-    return rows;
-}
-
 } // namespace
 
 QString ListClipboardText(const QStringList& captions, const QList<QStringList>& rows,
@@ -50,6 +35,6 @@ QString ListClipboardText(const QStringList& captions, const QList<QStringList>&
 void CopyListToClipboard(QTreeView* list, bool joinLineBreaks) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(ListClipboardText(ReportCaptions(list), ListRows(list), joinLineBreaks));
+    clipboard->setText(ListClipboardText(ReportCaptions(list), ReportRows(list), joinLineBreaks));
     OpenSpreadsheetForPaste(list->window());
 }

@@ -3,18 +3,23 @@
 #include "accounting/AccountingConnection.h"
 #include "base/WorkerCalls.h"
 #include "gateway/AppContext.h"
+#include "gateway/Gateway.h"
 #include "ui/Controls.h"
 #include "ui/ErrorBox.h"
 #include "ui/FocusHooks.h"
+#include "ui/GetKeyPerson.h"
 #include "ui/KeyFilters.h"
 #include "ui/KeyPress.h"
 #include "ui/LoanAgeingForm.h"
+#include "ui/LedgerDetails.h"
+#include "ui/StudentBrowse.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <utility>
 
 namespace {
 
@@ -49,6 +54,7 @@ SMS::SMS(AppContext& ctx, Gateway& gateway, QWidget* parent)
         wireMailbox(box);
     connect(XTab1, &QTabWidget::currentChanged, this, &SMS::XTab1_Click);
     connect(this, &SMS::pickerWanted, this, &SMS::openLoanReport);
+    connect(&gateway_, &Gateway::messagesStored, this, &SMS::ReceivedArrived);
     setFixedSize(660, 500);
 }
 
@@ -66,6 +72,12 @@ void SMS::wireMailbox(Mailbox box) {
     MailboxTab& controls = tab(box);
     connect(controls.list, &QTreeWidget::itemClicked, this,
             [this, box](const QTreeWidgetItem* item) { ListView_ItemClick(box, item); });
+    // A row chosen with the keys (or found by a search) is as current as one clicked.
+    connect(controls.list, &QTreeWidget::itemSelectionChanged, this, [this, box] {
+        const QList<QTreeWidgetItem*> chosen = tab(box).list->selectedItems();
+        if (!chosen.isEmpty())
+            ListView_ItemClick(box, chosen.first());
+    });
     OnKeyPress(controls.search, [this, box](int& key) { TxtSearch_KeyPress(box, key); });
     const auto action = box == Mailbox::Received ? &SMS::CmdReply_Click
                         : box == Mailbox::Sent   ? &SMS::CmdReplySent_Click
@@ -74,6 +86,11 @@ void SMS::wireMailbox(Mailbox box) {
     // A double click replies; the draft list has no double-click action.
     if (box != Mailbox::Drafts)
         connect(controls.list, &QTreeWidget::itemDoubleClicked, this, action);
+    else
+        OnKeyDown(controls.list, [this](int key) {
+            if (key == Qt::Key_Delete)
+                CmdDelete_Click();
+        });
 }
 
 void SMS::load() {
@@ -99,6 +116,13 @@ void SMS::load() {
     MakeColumn();
 }
 
+// The operator starts with the number.
+void SMS::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!std::exchange(shown_, true))
+        TxtMobile->setFocus();
+}
+
 void SMS::setMobileNumbers(const QString& numbers) {
     TxtMobile->setText(numbers);
 }
@@ -117,4 +141,28 @@ void SMS::openLoanReport(Picker picker) {
         window->load();
         return window;
     });
+}
+
+template <typename Window> void SMS::showPicker(QPointer<Window>& open) {
+    ShowOnce(open, [this] {
+        auto* window = new Window(ctx_, this);
+        connect(window, &Window::mobilesSubmitted, this, &SMS::setMobileNumbers);
+        if constexpr (requires { window->load(); })
+            window->load();
+        return window;
+    });
+}
+
+void SMS::openPicker(Picker picker) {
+    switch (picker) {
+    case Picker::Members:
+        return showPicker(members_);
+    case Picker::Students:
+        return showPicker(students_);
+    case Picker::Groups:
+        return showPicker(groups_);
+    case Picker::AgeingLoan:
+        emit pickerWanted(picker);
+        return;
+    }
 }

@@ -9,6 +9,9 @@
 struct AppContext;
 class Gateway;
 class LoanAgeingForm;
+class GetKeyPerson;
+class LedgerDetails;
+class StudentBrowse;
 class Worker;
 class QLabel;
 class QLineEdit;
@@ -41,6 +44,10 @@ public:
     // A picker's comma-joined numbers replace what Mobile No holds (empty empties it).
     void setMobileNumbers(const QString& numbers);
 
+    // Opens the picker, or brings it to the front when it is open. The pickers belong to this
+    // window and close with it. The loan report is opened by whoever listens to pickerWanted.
+    void openPicker(Picker picker);
+
     // The serial of the mailbox row last clicked, 0 for none.
     qint32 currentSerial() const { return current_; }
 
@@ -66,10 +73,15 @@ public:
     void CmdDelete_Click();
     void CmdExport_Click(Mailbox box);
     void TxtSearch_KeyPress(Mailbox box, int& KeyAscii);
+    // Messages stored since the Received list was filled are added to it while it is shown.
+    void ReceivedArrived();
 
 signals:
-    // A picker should open: from the Data menu, or from Browse when no configuration is stored.
+    // The loan report ("From Ageing Loan") should open; the other pickers open here.
     void pickerWanted(SMS::Picker picker);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct MailboxTab {
@@ -97,11 +109,14 @@ private:
     QMenu* browseMenu() const;
     // "From Ageing Loan": the loan report window, whose numbers go to Mobile No.
     void openLoanReport(SMS::Picker picker);
+    // Shows the picker, made and wired to hand its numbers to Mobile No when none is open.
+    template <typename Window> void showPicker(QPointer<Window>& open);
 
     AppContext& ctx_;
     Gateway& gateway_;
     Worker* books_ = nullptr; // reads the accounting database off the interface thread
     qint32 current_ = 0;
+    bool shown_ = false; // the window has been on screen
 
     QTabWidget* XTab1 = nullptr;
     QRadioButton* Option1 = nullptr;
@@ -116,4 +131,7 @@ private:
     QMenu* MnuSchool = nullptr;
     std::array<MailboxTab, 3> boxes_;
     QPointer<LoanAgeingForm> loanReport_;
+    QPointer<LedgerDetails> members_;
+    QPointer<StudentBrowse> students_;
+    QPointer<GetKeyPerson> groups_;
 };

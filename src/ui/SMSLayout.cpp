@@ -68,6 +68,7 @@ QWidget* SMS::buildNewTab() {
     TxtName = Named<QLineEdit>("TxtName", page);
     TxtMsg = Named<QPlainTextEdit>("TxtMsg", page);
     TxtMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TxtMsg->setTabChangesFocus(true);
     LblCount = Named<QLabel>("LblCount", page);
     connect(TxtMsg, &QPlainTextEdit::textChanged, this, &SMS::TxtMsg_Change);
     TxtMsg_Change();
@@ -138,15 +139,17 @@ void SMS::buildMenus() {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         if (picker)
-            connect(action, &QAction::triggered, this,
-                    [this, picker] { emit pickerWanted(*picker); });
+            connect(action, &QAction::triggered, this, [this, picker] { openPicker(*picker); });
+        return action;
     };
     MnuZEK = submenu("MnuZEK", QStringLiteral("ZEK Software"));
     item(MnuZEK, "MnuMembers", QStringLiteral("From Members"), Picker::Members);
     item(MnuZEK, "MnuAgeingLoan", QStringLiteral("From Ageing Loan"), Picker::AgeingLoan);
-    item(MnuZEK, "MnuKeyPerson", QStringLiteral("Get Keyperson"), std::nullopt);
+    item(MnuZEK, "MnuKeyPerson", QStringLiteral("Get Keyperson"), Picker::Groups);
     MnuSchool = submenu("MnuSchool", QStringLiteral("School Software"));
     item(MnuSchool, "MnuBrowse", QStringLiteral("Browse Students"), Picker::Students);
-    item(MnuSchool, "MnuKeyPerson1", QStringLiteral("From Customer"), std::nullopt);
+    // No customer list exists for a school: the item is shown, greyed.
+    item(MnuSchool, "MnuKeyPerson1", QStringLiteral("From Customer"), std::nullopt)
+        ->setEnabled(false);
     submenu("MnuCable", QStringLiteral("Cable"));
 }

@@ -22,6 +22,7 @@ namespace {
 const QString SelectToReply = QStringLiteral("Select Record to reply.");
 const QString SelectToDelete = QStringLiteral("Select Record to delete.");
 constexpr Mailbox AllMailboxes[] = {Mailbox::Received, Mailbox::Sent, Mailbox::Drafts};
+constexpr int ReceivedTab = 1;
 
 // SN, Mobile No, Message, Date, Time, Status: the message takes the room.
 constexpr int ColumnWidths[] = {48, 92, 262, 78, 64, 56};
@@ -66,6 +67,22 @@ void SMS::loadMailbox(Mailbox box) {
         AddReportRows(list, rows);
         list->setUpdatesEnabled(true);
     });
+}
+
+// Only the rows stored since the list was filled are read; the row chosen stays chosen. Nobody
+// asked for this read: a store busy this moment shows nothing, and the rows come with the next
+// message or the next visit to the tab.
+void SMS::ReceivedArrived() {
+    if (XTab1->currentIndex() != ReceivedTab)
+        return;
+    QTreeWidget* list = tab(Mailbox::Received).list;
+    const int count = list->topLevelItemCount();
+    const qint32 last =
+        count > 0 ? static_cast<qint32>(NumericValue(list->topLevelItem(count - 1)->text(0))) : 0;
+    try {
+        AddReportRows(list, ReadMailbox(ctx_.store(), Mailbox::Received, last));
+    } catch (const AppError&) {
+    }
 }
 
 void SMS::ListView_ItemClick(Mailbox box, const QTreeWidgetItem* item) {

@@ -10,6 +10,7 @@
 #include "ui/KeyPerson.h"
 #include "ui/ModemStateView.h"
 #include "ui/SMS.h"
+#include "ui/SMSReg.h"
 #include "ui/SetDatabase.h"
 
 #include <QAction>
@@ -100,6 +101,7 @@ void SMSMain::buildMenus() {
     QMenu* service = menuBar()->addMenu(QStringLiteral("Service"));
     service->setObjectName(QStringLiteral("MnuService"));
     MnuCustomer = addItem(service, "MnuCustomer", QStringLiteral("Member Registration"));
+    connect(MnuCustomer, &QAction::triggered, this, &SMSMain::MnuCustomer_Click);
     connect(addItem(service, "MnuTelvora", QStringLiteral("Telvora")), &QAction::triggered, this,
             &SMSMain::MnuTelvora_Click);
     MnuAutoReply = addItem(service, "MnuAutoReply", QStringLiteral("Auto Reply On"));
@@ -153,6 +155,16 @@ void SMSMain::MnuHelp1_Click() {
 void SMSMain::MnuTelvora_Click() {
     ShowOnce(sms_, [this] {
         auto* window = new SMS(ctx_, gateway_, this);
+        window->load();
+        // Over the main window, where the operator is looking.
+        window->move(geometry().center() - window->rect().center());
+        return window;
+    });
+}
+
+void SMSMain::MnuCustomer_Click() {
+    ShowOnce(registration_, [this] {
+        auto* window = new SMSReg(ctx_, this);
         window->load();
         return window;
     });

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class SetDatabase;
 class SMS;
+class SMSReg;
 
 // The main window: a view of the gateway of the context's office, and the menus that open every
 // other window.
@@ -32,6 +33,7 @@ public:
     void MnuAutoReply_Click();
     void MnuHelp1_Click();
     void MnuTelvora_Click();
+    void MnuCustomer_Click();
     void MnuDeviceSetting_Click();
     void MnuDatabaseSetting_Click();
     void MnuKeyperson_Click();
@@ -67,6 +69,7 @@ private:
     QAction* MnuAutoReply = nullptr;
     // The windows of the menus while they are open.
     QPointer<SMS> sms_;
+    QPointer<SMSReg> registration_;
     QPointer<DeviceSetting> deviceSetting_;
     QPointer<SetDatabase> setDatabase_;
     QPointer<KeyPerson> keyPerson_;

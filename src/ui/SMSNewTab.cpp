@@ -72,7 +72,7 @@ QMenu* SMS::browseMenu() const {
 void SMS::CmdBrowse_Click() {
     Guarded(this, [this] {
         if (!ctx_.readSettings()) {
-            emit pickerWanted(Picker::Groups);
+            openPicker(Picker::Groups);
             return;
         }
         if (QMenu* menu = browseMenu())

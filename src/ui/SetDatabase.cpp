@@ -2,6 +2,7 @@
 
 #include "accounting/DatabaseList.h"
 #include "accounting/OwnConnection.h"
+#include "base/WorkerCalls.h"
 #include "gateway/AppContext.h"
 #include "store/ConfigurationReader.h"
 #include "ui/Controls.h"
@@ -98,16 +99,17 @@ void SetDatabase::load() {
         return;
     }
     jobStarted(true);
-    RunInBackground<Opened>(
-        this, [config] { return OpenBooks(config); },
-        [this, row](const JobOutcome<Opened>& outcome) {
-            if (outcome.error) {
-                Dialogs::current().info(this, outcome.error->text());
-                LoadSettings(std::nullopt, QString());
-            } else {
-                examinations_ = outcome.value->examinations;
-                LoadSettings(row, outcome.value->examName);
-            }
+    CallOnWorker<Opened>(
+        books_, [config](JobControl&) { return OpenBooks(config); },
+        [this, row](const Opened& opened) {
+            examinations_ = opened.examinations;
+            LoadSettings(row, opened.examName);
+            jobEnded(true);
+        },
+        [this](const JobEnd& end) {
+            if (end.error)
+                Dialogs::current().info(this, end.error->text());
+            LoadSettings(std::nullopt, QString());
             jobEnded(true);
         });
 }
@@ -233,18 +235,20 @@ void SetDatabase::LoadList() {
         return;
     discovering_ = true;
     jobStarted(false);
-    RunInBackground<QStringList>(
-        this, [query = browser_] { return DiscoverSqlServers(query); },
-        [this](const JobOutcome<QStringList>& outcome) {
+    CallOnWorker<QStringList>(
+        discovery_, [query = browser_](JobControl&) { return DiscoverSqlServers(query); },
+        [this](const QStringList& servers) {
             discovering_ = false;
-            if (outcome.error) {
-                Dialogs::current().critical(this, outcome.error->text());
-            } else {
-                TxtServer->clear();
-                TxtServer->addItems(*outcome.value);
-                if (TxtServer->count() > 0)
-                    TxtServer->setCurrentIndex(0);
-            }
+            TxtServer->clear();
+            TxtServer->addItems(servers);
+            if (TxtServer->count() > 0)
+                TxtServer->setCurrentIndex(0);
+            jobEnded(false);
+        },
+        [this](const JobEnd& end) {
+            discovering_ = false;
+            if (end.error)
+                Dialogs::current().critical(this, end.error->text());
             jobEnded(false);
         });
 }
@@ -261,17 +265,19 @@ void SetDatabase::LoadDatabase(const QString& StrSvr, const QString& StrUser,
     server.StrPassword = StrPass;
     listingDatabases_ = true;
     jobStarted(false);
-    RunInBackground<QStringList>(
-        this, [server] { return ListDatabases(server); },
-        [this](const JobOutcome<QStringList>& outcome) {
+    CallOnWorker<QStringList>(
+        books_, [server](JobControl&) { return ListDatabases(server); },
+        [this](const QStringList& databases) {
             listingDatabases_ = false;
-            // A failure leaves the list as it was, without a word.
-            if (outcome.value) {
-                const QString typed = TxtDatabase->currentText();
-                TxtDatabase->clear();
-                TxtDatabase->addItems(*outcome.value);
-                TxtDatabase->setEditText(typed);
-            }
+            const QString typed = TxtDatabase->currentText();
+            TxtDatabase->clear();
+            TxtDatabase->addItems(databases);
+            TxtDatabase->setEditText(typed);
+            jobEnded(false);
+        },
+        // A failure leaves the list as it was, without a word.
+        [this](const JobEnd&) {
+            listingDatabases_ = false;
             jobEnded(false);
         });
 }

@@ -4,8 +4,8 @@
 #include "accounting/ServerBrowser.h"
 #include "base/Configuration.h"
 #include "base/Engine.h"
+#include "base/Worker.h"
 #include "store/SettingsRows.h"
-#include "ui/BackgroundJob.h"
 
 #include <QWidget>
 #include <optional>
@@ -75,7 +75,9 @@ private:
 
     Configuration chosen(bool server) const;
     void connectBooks(bool server);
-    void connected(bool server, const JobOutcome<QList<Examination>>& outcome);
+    // What Connect found: the books' examinations, or the error it ended with.
+    void connected(bool server, const QList<Examination>& examinations,
+                   const std::optional<AppError>& error);
     void save(const SettingsRow& row, const QString& done, bool errorsAsInfo);
 
     void jobStarted(bool holdForm);
@@ -83,6 +85,10 @@ private:
 
     AppContext& ctx_;
     BrowserQuery browser_;
+    // The books are reached on one worker, the network asked for its servers on another, so a
+    // slow discovery never holds up a Connect.
+    Worker books_{QStringLiteral("database setting")};
+    Worker discovery_{QStringLiteral("server discovery")};
     QList<Examination> examinations_; // of the books last reached
     int lastOption_ = 4;              // the option on show; a click on it again changes nothing
     int jobs_ = 0;

@@ -2,6 +2,7 @@
 #include "accounting/OwnConnection.h"
 #include "accounting/ServiceColumns.h"
 #include "base/Numbers.h"
+#include "base/WorkerCalls.h"
 #include "gateway/AppContext.h"
 #include "ui/Dialogs.h"
 #include "ui/SetDatabase.h"
@@ -88,26 +89,29 @@ void SetDatabase::connectBooks(bool server) {
     QPushButton* button = server ? CmdConnect : CmdConnected;
     button->setEnabled(false);
     jobStarted(true);
-    RunInBackground<QList<Examination>>(
-        this, [config = chosen(server)] { return ConnectBooks(config); },
-        [this, server](const JobOutcome<QList<Examination>>& outcome) {
-            connected(server, outcome);
+    CallOnWorker<QList<Examination>>(
+        books_, [config = chosen(server)](JobControl&) { return ConnectBooks(config); },
+        [this, server](const QList<Examination>& found) { connected(server, found, {}); },
+        [this, server](const JobEnd& end) {
+            if (end.error)
+                connected(server, {}, end.error);
         });
 }
 
-void SetDatabase::connected(bool server, const JobOutcome<QList<Examination>>& outcome) {
+void SetDatabase::connected(bool server, const QList<Examination>& examinations,
+                            const std::optional<AppError>& error) {
     QPushButton* button = server ? CmdConnect : CmdConnected;
     QPushButton* save = server ? CmdSave : CmdSave1;
     jobEnded(true);
     button->setEnabled(true);
     button->setFocus(Qt::OtherFocusReason);
-    if (outcome.error) {
-        Dialogs::current().critical(this, outcome.error->text());
+    if (error) {
+        Dialogs::current().critical(this, error->text());
         save->setEnabled(false);
         return;
     }
     if (!IsZek(chosen(server)))
-        LoadExam(*outcome.value);
+        LoadExam(examinations);
     Dialogs::current().info(this, Succeeded);
     save->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "accounting/AccountingConnection.h"
 #include "accounting/Dialect.h"
+#include "accounting/MemberServices.h"
 #include "accounting/ReplyStatements.h"
 #include "base/Sql.h"
 #include "support/AccountingFixtures.h"
@@ -80,6 +81,8 @@ void TestDialect::initTestCase() {
 void TestDialect::sqlServerStatementsParseAsTsql_data() {
     QTest::addColumn<QString>("sql");
     for (const NamedStatement& statement : ReplyStatements(Dialect(Engine::SqlServer)))
+        QTest::newRow(qPrintable(statement.name)) << statement.text;
+    for (const NamedStatement& statement : PickerStatements(Dialect(Engine::SqlServer)))
         QTest::newRow(qPrintable(statement.name)) << statement.text;
 }
 

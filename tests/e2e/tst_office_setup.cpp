@@ -34,9 +34,7 @@ const QString Registration = QStringLiteral(
     "Thanks !");
 
 QStringList Sent(const GsmSim& sim) {
-    QStringList out;
-    for (const GsmSim::Sent& message : sim.sentLog())
-        out.append(message.number + u'|' + message.text);
+    QStringList out = sim.sentLines();
     out.sort();
     return out;
 }

@@ -136,8 +136,10 @@ void TestGatewayReceiving::announcedRequestIsStoredAnsweredDeletedAndSent() {
     bench.link.on(ReadLine(3)).answer(ReadAnswer("bal 101", status));
     bench.link.behaveLikeModem();
     bench.gateway.LngTick = 30;
+    QSignalSpy stored(&bench.gateway, &Gateway::messagesStored);
     QVERIFY(bench.announce(3));
     QCOMPARE(bench.inbox(), QStringList{Stored(1, QStringLiteral("bal 101"))});
+    QVERIFY(!stored.isEmpty()); // an open Received list reads the new row
     QCOMPARE(bench.queue(), QStringList{Reply(1, Balance101, 1)});
     QCOMPARE(bench.writtenAfter(ReadLine(3)), DeleteThree);
     QCOMPARE(bench.gateway.status(), QStringLiteral("1 Message Received."));
@@ -183,8 +185,10 @@ void TestGatewayReceiving::failedReadLeavesTheMessageInTheModem() {
         bench.link.on(ReadLine(3)).answer(answer);
     bench.link.behaveLikeModem();
     bench.gateway.LngTick = 30;
+    QSignalSpy stored(&bench.gateway, &Gateway::messagesStored);
     QVERIFY(bench.announce(3));
     QCOMPARE(bench.inbox(), QStringList{});
+    QVERIFY(stored.isEmpty());
     QCOMPARE(bench.writtenAfter(ReadLine(3)), QList<QByteArray>{});
     QCOMPARE(bench.gateway.status(), QStringLiteral("Searching SMS in Range..."));
     QCOMPARE(bench.gateway.LngTick, 0);

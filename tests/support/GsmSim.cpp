@@ -234,6 +234,13 @@ QList<GsmSim::Sent> GsmSim::sentLog() const {
     return out;
 }
 
+QStringList GsmSim::sentLines() const {
+    QStringList lines;
+    for (const Sent& message : sentLog())
+        lines.append(message.number + u'|' + message.text);
+    return lines;
+}
+
 QString GsmSim::transcript() const {
     QFile file(transcriptPath());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -138,6 +138,8 @@ public:
 
     // The sent log as it is now.
     QList<Sent> sentLog() const;
+    // Each message sent as "number|text", in the order sent.
+    QStringList sentLines() const;
     // The transcript as it is now.
     QString transcript() const;
 

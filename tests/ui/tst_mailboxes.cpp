@@ -28,6 +28,10 @@ private slots:
     void replyFromSentTakesTheEditedText();
     void replyAndDeleteWantARow();
     void deleteWithdrawsTheDraftAndReloads();
+    void deleteActsOnTheRowChosenWithTheKeys_data();
+    void deleteActsOnTheRowChosenWithTheKeys();
+    void rowsAreOneLineHighWhateverTheFirstHolds();
+    void openReceivedTabShowsMessagesThatArrive();
     void exportJoinsLineBreaks();
     void searchMarksInRedOnEnter();
 
@@ -252,6 +256,73 @@ void TestMailboxes::deleteWithdrawsTheDraftAndReloads() {
     QCOMPARE(rig.window->currentSerial(), 0);
     QVERIFY(!rig.find<QPushButton>("CmdDelete")->isEnabled());
     QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+void TestMailboxes::deleteActsOnTheRowChosenWithTheKeys_data() {
+    QTest::addColumn<bool>("deleteKey"); // the Delete key on the list, else the Delete button
+    QTest::newRow("Delete button") << false;
+    QTest::newRow("Delete key") << true;
+}
+
+// Clicked on the first row, moved down twice with the arrow keys: the third row goes.
+void TestMailboxes::deleteActsOnTheRowChosenWithTheKeys() {
+    QFETCH(bool, deleteKey);
+    SmsRig rig;
+    rig.store.insertSend(QStringLiteral("9841000001"), QStringLiteral("First"));
+    rig.store.insertSend(QStringLiteral("9851000002"), QStringLiteral("Second"));
+    rig.store.insertSend(QStringLiteral("9861000003"), QStringLiteral("Third"));
+    rig.showTab(DraftTab);
+    rig.clickRow("ListView3", 0);
+    auto* list = rig.find<QTreeWidget>("ListView3");
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(rig.window->currentSerial(), 3);
+    QCOMPARE(rig.find<QPlainTextEdit>("TxtDText")->toPlainText(), QStringLiteral("Third"));
+    if (deleteKey)
+        QTest::keyClick(list, Qt::Key_Delete);
+    else
+        rig.find<QPushButton>("CmdDelete")->click();
+    QCOMPARE(rig.sendRows(QStringLiteral("SN")), (QList<QVariantList>{{1}, {2}}));
+    QCOMPARE(RowTexts(list), (QStringList{"1|9841000001|First|03/15/2012|10:00:00|Draft",
+                                          "2|9851000002|Second|03/15/2012|10:00:00|Draft"}));
+}
+
+void TestMailboxes::rowsAreOneLineHighWhateverTheFirstHolds() {
+    SmsRig rig;
+    InsertReceive(rig.store.db(), 1, 9841000001.0,
+                  QStringLiteral("Dear Sir\r\nBAL\r\n101\r\nThanks"));
+    InsertReceive(rig.store.db(), 2, 9851000002.0, QStringLiteral("MST 101"));
+    rig.showTab(ReceivedTab);
+    auto* list = rig.find<QTreeWidget>("ListView1");
+    const int line = list->fontMetrics().height();
+    for (int row = 0; row < 2; ++row)
+        QVERIFY2(
+            list->visualItemRect(list->topLevelItem(row)).height() < 2 * line,
+            qPrintable(QString::number(list->visualItemRect(list->topLevelItem(row)).height())));
+    // The message itself keeps its lines.
+    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Dear Sir\r\nBAL\r\n101\r\nThanks"));
+}
+
+// While the Received tab is in front, a message the gateway stores joins the list; the row
+// chosen stays chosen.
+void TestMailboxes::openReceivedTabShowsMessagesThatArrive() {
+    SmsRig rig;
+    InsertReceive(rig.store.db(), 1, 9841000001.0, QStringLiteral("BAL 101"));
+    rig.showTab(ReceivedTab);
+    rig.clickRow("ListView1", 0);
+    InsertReceive(rig.store.db(), 2, 9851000002.0, QStringLiteral("MST 101"));
+    emit rig.gateway.messagesStored();
+    auto* list = rig.find<QTreeWidget>("ListView1");
+    QCOMPARE(RowTexts(list), (QStringList{"1|9841000001|BAL 101|03/14/2012|09:15:00",
+                                          "2|9851000002|MST 101|03/14/2012|09:15:00"}));
+    QCOMPARE(rig.window->currentSerial(), 1);
+    QVERIFY(rig.find<QPushButton>("CmdReply")->isEnabled());
+    // Another tab in front: nothing is read until the Received tab is chosen again.
+    rig.showTab(SentTab);
+    InsertReceive(rig.store.db(), 3, 9861000003.0, QStringLiteral("BAL 301"));
+    emit rig.gateway.messagesStored();
+    rig.showTab(ReceivedTab);
+    QCOMPARE(RowTexts(list).last(), QStringLiteral("3|9861000003|BAL 301|03/14/2012|09:15:00"));
 }
 
 void TestMailboxes::exportJoinsLineBreaks() {

@@ -3,11 +3,15 @@
 #include "base/Sql.h"
 #include "support/LatencyProbe.h"
 #include "support/SilentServer.h"
+#include "ui/GetKeyPerson.h"
+#include "ui/LedgerDetails.h"
 #include "ui/SMSMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -20,8 +24,10 @@ private slots:
     void optionsLockAndUnlockMobileNo();
     void browseOffersTheLoginTypesMenu_data();
     void browseOffersTheLoginTypesMenu();
-    void browseWithoutConfigurationWantsGroupPicker();
-    void dataMenuItemsWantTheirPickers();
+    void browseWithoutConfigurationOpensGroupPicker();
+    void dataMenuItemsOpenTheirPickers();
+    void tabInTextMessageMovesFocusOn();
+    void opensWithFocusInMobileNoOverTheMainWindow();
     void pickersReplaceMobileNo();
     void failingAccountingConnectionStillOpensWindow();
     void silentAccountingServerDoesNotHoldUpTheWindow();
@@ -89,26 +95,72 @@ void TestSmsWindow::browseOffersTheLoginTypesMenu() {
     QVERIFY(rig.dialogs.shown.isEmpty());
 }
 
-void TestSmsWindow::browseWithoutConfigurationWantsGroupPicker() {
+void TestSmsWindow::browseWithoutConfigurationOpensGroupPicker() {
     SmsRig rig;
     QSignalSpy wanted(rig.window.get(), &SMS::pickerWanted);
     rig.window->CmdBrowse_Click();
-    QCOMPARE(wanted.size(), 1);
-    QCOMPARE(wanted.first().first().value<SMS::Picker>(), SMS::Picker::Groups);
+    auto* picker = rig.window->findChild<GetKeyPerson*>();
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QVERIFY(wanted.isEmpty());
 }
 
-void TestSmsWindow::dataMenuItemsWantTheirPickers() {
+// Each item opens its picker, once; the loan report is left to whoever listens for it.
+void TestSmsWindow::dataMenuItemsOpenTheirPickers() {
     SmsRig rig;
     QSignalSpy wanted(rig.window.get(), &SMS::pickerWanted);
-    for (const char* item :
-         {"MnuMembers", "MnuAgeingLoan", "MnuKeyPerson", "MnuBrowse", "MnuKeyPerson1"})
+    const auto active = [] {
+        QWidget* window = QApplication::activeWindow();
+        return window ? window->objectName() : QString();
+    };
+    const auto open = [&](const char* item, const char* window) {
         rig.find<QAction>(item)->trigger();
-    QList<SMS::Picker> pickers;
-    for (const QVariantList& signal : wanted)
-        pickers.append(signal.first().value<SMS::Picker>());
-    QCOMPARE(pickers, (QList<SMS::Picker>{SMS::Picker::Members, SMS::Picker::AgeingLoan,
-                                          SMS::Picker::Students}));
+        QTRY_COMPARE_WITH_TIMEOUT(active(), QString::fromLatin1(window), 2000);
+    };
+    open("MnuMembers", "LedgerDetails");
+    open("MnuBrowse", "StudentBrowse");
+    open("MnuKeyPerson", "GetKeyPerson");
+    QPointer<LedgerDetails> members = rig.window->findChild<LedgerDetails*>();
+    QVERIFY(members->isMaximized());
+    QVERIFY(!members->isModal());
+    open("MnuMembers", "LedgerDetails");
+    QCOMPARE(rig.window->findChildren<LedgerDetails*>(), QList<LedgerDetails*>{members.data()});
+    QVERIFY(!rig.find<QAction>("MnuKeyPerson1")->isEnabled());
+    rig.find<QAction>("MnuAgeingLoan")->trigger();
+    QCOMPARE(wanted.size(), 1);
+    QCOMPARE(wanted.first().first().value<SMS::Picker>(), SMS::Picker::AgeingLoan);
     QVERIFY(rig.find<QMenu>("MnuCable")->actions().isEmpty());
+    // The pickers belong to the messaging window and close with it.
+    rig.window.reset();
+    QVERIFY(members.isNull());
+}
+
+void TestSmsWindow::tabInTextMessageMovesFocusOn() {
+    SmsRig rig;
+    auto* text = rig.find<QPlainTextEdit>("TxtMsg");
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("Hello"));
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(text->toPlainText(), QStringLiteral("Hello"));
+    QVERIFY(!text->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), rig.find<QPushButton>("CmdSend"));
+}
+
+void TestSmsWindow::opensWithFocusInMobileNoOverTheMainWindow() {
+    TestStore store;
+    FakeDialogs dialogs;
+    Gateway gateway(store.context(), std::make_unique<IdleLink>());
+    SMSMain main(store.context(), gateway);
+    main.move(300, 240);
+    QVERIFY(ShowActive(&main));
+    main.findChild<QAction*>(QStringLiteral("MnuTelvora"))->trigger();
+    auto* sms = main.findChild<SMS*>();
+    QVERIFY(QTest::qWaitForWindowExposed(sms, 2000));
+    // The control that has the keys whenever the window is the active one.
+    QCOMPARE(sms->focusWidget(), FindControl<QLineEdit>(sms, "TxtMobile"));
+    const QPoint offset = sms->geometry().center() - main.geometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestSmsWindow::pickersReplaceMobileNo() {
