@@ -79,7 +79,9 @@ void TestRecoveryE2e::restartAfterAKillAtThePromptSendsAndReceives() {
     QVERIFY(office.inject(QStringLiteral("+9779841000001"), QStringLiteral("BAL 101")) > 0);
     QTRY_COMPARE_WITH_TIMEOUT(office.sent().size(), 2, WaitMs);
     QCOMPARE(office.sent().last(), Reply);
-    QCOMPARE(SendSerials(office.store.db(), QStringLiteral("Send=1")), (QList<int>{1, 2}));
+    // The modem's log comes before the row is marked: wait for the store too.
+    QTRY_COMPARE_WITH_TIMEOUT(SendSerials(office.store.db(), QStringLiteral("Send=1")),
+                              (QList<int>{1, 2}), WaitMs);
 }
 
 // The modem ignores one read or one deletion: a listing follows once it answers again, and the
