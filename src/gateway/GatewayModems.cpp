@@ -13,8 +13,8 @@ namespace {
 constexpr qsizetype RepliesRemembered = 4096;
 
 // What a modem's line says of each state, in the order of ModemUnit::State.
-const char* const StateWords[] = {"no device", "ready",         "sending",
-                                  "pausing",   "not answering", "removed"};
+const char* const StateWords[] = {"no device",     "ready",   "sending",   "pausing",
+                                  "not answering", "removed", "SIM locked"};
 
 } // namespace
 

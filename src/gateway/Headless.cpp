@@ -59,8 +59,9 @@ void PrintModemStates(Gateway& gateway) {
             if (seen != shown->cend() && *seen == state)
                 continue;
             shown->insert(modems.at(i), state);
-            const bool trouble =
-                state == ModemUnit::State::NoDevice || state == ModemUnit::State::NotAnswering;
+            const bool trouble = state == ModemUnit::State::NoDevice ||
+                                 state == ModemUnit::State::NotAnswering ||
+                                 state == ModemUnit::State::SimLocked;
             PrintStatusLine(stdout,
                             trouble ? Gateway::StatusLevel::Warning : Gateway::StatusLevel::Info,
                             lines.at(i));

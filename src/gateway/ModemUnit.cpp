@@ -25,6 +25,7 @@ ModemUnit::ModemUnit(AppContext& ctx, std::unique_ptr<SerialLink> link, InboxInt
         watch_.portClosed();
         emit changed();
     });
+    connect(&watch_, &ModemWatch::stateChanged, this, &ModemUnit::changed);
     // What a locked SIM made the modem refuse at the port's opening is set up again.
     connect(&watch_, &ModemWatch::simUnlocked, &receiving_, &Receiving::portOpened);
     connect(&runner_, &ExchangeRunner::becameIdle, this, [this] {
@@ -163,6 +164,8 @@ ModemUnit::State ModemUnit::state() const {
         return State::Sending;
     if (notAnswering_)
         return State::NotAnswering;
+    if (watch_.state().simLocked())
+        return State::SimLocked;
     if (IntSent >= BatchSize)
         return State::Pausing;
     return State::Ready;

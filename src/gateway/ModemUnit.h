@@ -46,6 +46,7 @@ public:
         Pausing,      // resting after a batch
         NotAnswering, // the modem failed a send before any text went: resting, then tried again
         Removed,      // its row was removed: it finishes what it does, then closes
+        SimLocked,    // its SIM asks for a PIN, or is missing: it takes no rows
     };
 
     // What it has done since start.
